@@ -1,0 +1,212 @@
+#include "core/store/database.h"
+
+#include "core/app/userinterface.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace bidlark {
+
+bool SqlTable::isNull(int row, int col) const
+{
+    if (row < 0 || row >= m_rows || col < 0 || col >= columnCount())
+        return true;
+    return m_nulls[static_cast<size_t>(row) * m_columns.size() + col];
+}
+
+QString SqlTable::value(int row, int col) const
+{
+    if (row < 0 || row >= m_rows || col < 0 || col >= columnCount())
+        return QString();
+    return m_cells[static_cast<size_t>(row) * m_columns.size() + col];
+}
+
+Database::~Database()
+{
+    close();
+}
+
+bool Database::open(const QString &fileName)
+{
+    close();
+    m_fileName = fileName;
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        m_lastError = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        return false;
+    }
+    // Fail early on a file that is not a database rather than on the first statement later.
+    char *err = nullptr;
+    if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
+        m_lastError = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        sqlite3_free(err);
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 2000);
+    m_db = db;
+    m_lastError.clear();
+    return true;
+}
+
+void Database::close()
+{
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+bool Database::fail(const QString &message, Errors errors)
+{
+    m_lastError = message;
+    if (errors == Errors::Report && m_ui)
+        m_ui->showPlainMessage(message);
+    return false;
+}
+
+namespace {
+
+// True when nothing but blanks, semicolons and comments follow.
+bool onlyTrailingNoise(const char *tail)
+{
+    const char *p = tail;
+    while (*p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c <= ' ' || c == ';') {
+            ++p;
+        } else if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char *end = std::strstr(p + 2, "*/");
+            if (!end)
+                return true;
+            p = end + 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool Database::exec(const QString &sql, const RowCallback &callback, Errors errors)
+{
+    if (!m_db)
+        return fail(QStringLiteral("no database is open"), errors);
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()) + 1, &stmt, &tail);
+    if (rc != SQLITE_OK)
+        return fail(QString::fromUtf8(sqlite3_errmsg(m_db)), errors);
+    if (tail && !onlyTrailingNoise(tail)) {
+        sqlite3_finalize(stmt);
+        return fail(QStringLiteral("refused: the statement text holds more than one statement"), errors);
+    }
+    if (!stmt) { // blank text or only a comment
+        m_lastError.clear();
+        return true;
+    }
+
+    const int cols = sqlite3_column_count(stmt);
+    std::vector<const char *> names(static_cast<size_t>(cols));
+    std::vector<const char *> values(static_cast<size_t>(cols));
+    for (int i = 0; i < cols; ++i)
+        names[i] = sqlite3_column_name(stmt, i);
+
+    for (;;) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            if (!callback)
+                continue;
+            for (int i = 0; i < cols; ++i)
+                values[i] = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+            SqlRow row{cols, values.data(), names.data()};
+            if (callback(row))
+                break;
+            continue;
+        }
+        if (rc == SQLITE_DONE)
+            break;
+        const QString err = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(stmt);
+        return fail(err, errors);
+    }
+    sqlite3_finalize(stmt);
+    m_lastError.clear();
+    return true;
+}
+
+bool Database::getTable(const QString &sql, SqlTable *table, Errors errors)
+{
+    SqlTable result;
+    bool namesTaken = false;
+    const bool ok = exec(
+        sql,
+        [&](const SqlRow &row) {
+            if (!namesTaken) {
+                for (int i = 0; i < row.count; ++i)
+                    result.m_columns << QString::fromUtf8(row.names[i]);
+                namesTaken = true;
+            }
+            for (int i = 0; i < row.count; ++i) {
+                result.m_cells.push_back(row.text(i));
+                result.m_nulls.push_back(row.isNull(i));
+            }
+            ++result.m_rows;
+            return false;
+        },
+        errors);
+    if (table)
+        *table = ok ? std::move(result) : SqlTable();
+    return ok;
+}
+
+QString Database::scalar(const QString &sql, const QString &def)
+{
+    QString value = def;
+    exec(sql, [&](const SqlRow &row) {
+        if (!row.isNull(0))
+            value = row.text(0);
+        return true;
+    });
+    return value;
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
+}
+
+int Database::changes() const
+{
+    return m_db ? sqlite3_changes(m_db) : 0;
+}
+
+QString SqlQuote(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return out;
+}
+
+QString SqlReal(double value)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%f", value);
+    // "%f" follows the C locale, which the program never changes; be safe anyway.
+    for (char *p = buf; *p; ++p)
+        if (*p == ',')
+            *p = '.';
+    return QString::fromLatin1(buf);
+}
+
+} // namespace bidlark

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+struct sqlite3;
+
+namespace bidlark {
+
+class UserInterface;
+
+// One row handed to a row callback: the column values as UTF-8 text (nullptr for NULL) and the
+// column names, as sqlite3_exec hands them.
+struct SqlRow
+{
+    int count = 0;
+    const char *const *values = nullptr;
+    const char *const *names = nullptr;
+
+    bool isNull(int i) const { return i < 0 || i >= count || values[i] == nullptr; }
+    // The value as text; NULL and out-of-range columns give an empty text.
+    QString text(int i) const { return isNull(i) ? QString() : QString::fromUtf8(values[i]); }
+    QByteArray bytes(int i) const { return isNull(i) ? QByteArray() : QByteArray(values[i]); }
+    const char *raw(int i) const { return isNull(i) ? nullptr : values[i]; }
+};
+
+// The whole result of a query, as sqlite3_get_table gives it: column names and rows of text.
+class SqlTable
+{
+public:
+    int rowCount() const { return m_rows; }
+    int columnCount() const { return static_cast<int>(m_columns.size()); }
+    const QStringList &columns() const { return m_columns; }
+    bool isNull(int row, int col) const;
+    QString value(int row, int col) const; // NULL gives an empty text
+
+private:
+    friend class Database;
+    QStringList m_columns;
+    std::vector<QString> m_cells;
+    std::vector<bool> m_nulls;
+    int m_rows = 0;
+};
+
+// The program's one connection to its SQLite database.
+//
+// Every statement goes through exec() or getTable(), and each call runs exactly one statement:
+// statements are built as text and some of that text comes from downloaded pages or from the
+// user, so a text that slipped past quoting must never be able to append a second statement
+// (for example "...');delete from item;--"). A call whose text holds more than one statement is
+// refused before anything runs.
+//
+// Values come back as the text SQLite makes of the stored value. Columns declared as numbers
+// hold numbers: a real comes back in its shortest form ("12.5", "37820.5", "10.0"), an integer
+// in decimal (item numbers keep all 64 bits). Callers parse numbers; they never compare number
+// texts.
+class Database final
+{
+public:
+    // Return true to stop the query early (the query then still counts as successful).
+    using RowCallback = std::function<bool(const SqlRow &)>;
+
+    Database() = default;
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens (and creates when missing) the file. False when it cannot be opened.
+    bool open(const QString &fileName);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString fileName() const { return m_fileName; }
+    sqlite3 *handle() const { return m_db; }
+
+    // Where exec(..., Report) and the helpers below show SQLite's error texts.
+    void setUserInterface(UserInterface *ui) { m_ui = ui; }
+    UserInterface *userInterface() const { return m_ui; }
+
+    enum class Errors { Quiet, Report };
+
+    // Runs one statement, calling back for each row. False on an error; lastError() has
+    // SQLite's text, which is also shown in the plain message box when errors == Report.
+    bool exec(const QString &sql, const RowCallback &callback = {}, Errors errors = Errors::Quiet);
+    bool execReport(const QString &sql, const RowCallback &callback = {})
+    {
+        return exec(sql, callback, Errors::Report);
+    }
+    bool getTable(const QString &sql, SqlTable *table, Errors errors = Errors::Quiet);
+
+    // The first column of the first row, or def when there is none (or the query fails).
+    QString scalar(const QString &sql, const QString &def = QString());
+
+    qint64 lastInsertRowId() const;
+    int changes() const;
+    QString lastError() const { return m_lastError; }
+
+    bool begin() { return exec(QStringLiteral("begin")); }
+    bool commit() { return exec(QStringLiteral("commit")); }
+    bool rollback() { return exec(QStringLiteral("rollback")); }
+
+private:
+    bool fail(const QString &message, Errors errors);
+
+    sqlite3 *m_db = nullptr;
+    QString m_fileName;
+    QString m_lastError;
+    UserInterface *m_ui = nullptr;
+};
+
+// Doubles every single quote, for a text that goes inside an SQL string literal.
+QString SqlQuote(const QString &text);
+
+// A real number as statements write it: six decimals, a point whatever the locale ("%f").
+QString SqlReal(double value);
+
+} // namespace bidlark
