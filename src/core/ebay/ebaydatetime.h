@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+namespace bidlark {
+
+// Day numbers: days since 1899-12-30 00:00, the fraction being the time of day.
+constexpr double NoDateDayNumber = -693593.0; // 0001-01-01 00:00, "no date"
+inline constexpr char NoDateText[] = "-693593.0";
+
+// One instant as eBay shows it, held as a UTC and a local day number. Parses eBay's date texts
+// ("Jul-20-03 13:00:00 PDT"), reads and writes the stored form ("%f" with a point) and formats
+// for display. A plain value class: copy it freely.
+class TEbayDateTime
+{
+public:
+    // Both values 0.
+    TEbayDateTime() = default;
+
+    // From a stored day-number text (leading numeric part, read whatever the locale; an empty
+    // text reads as 0). The no-date placeholder (year 1) is not converted to local time.
+    static TEbayDateTime fromStoredText(QStringView stored);
+    // From a UTC day number, as fromStoredText.
+    static TEbayDateTime fromUtc(double utc);
+    // From an eBay date text; ok (when given) tells whether the text could be read. On failure
+    // both values are 0.
+    static TEbayDateTime fromEbayText(QStringView text, bool *ok = nullptr);
+
+    // Parses an eBay date text into this object; false (and the object unchanged) when the text
+    // cannot be read.
+    bool TryParse(QStringView text);
+
+    // Local value := local; UTC value := local plus the computer's current offset from UTC
+    // (daylight saving time counted when it is in force now, as the program always did).
+    void SetLocal(double local);
+
+    double utc() const { return m_utc; }
+    double local() const { return m_local; }
+
+    // The UTC value in the stored form ("%f": six decimals, a point).
+    QString UtcSqlText() const;
+    // The UTC value, unconverted, as the locale's short date and long time (no time at
+    // midnight): for stored values that are already local.
+    QString ValueText() const;
+    // The local value: long = locale's long date and long time; otherwise as ValueText.
+    QString LocalText(bool longForm = false) const;
+    // Year, month and day of the local value.
+    QDate LocalDate() const;
+
+private:
+    double m_utc = 0.0;
+    double m_local = 0.0;
+};
+
+// 1 to 12 for "Jan" .. "Dec" (exact, with case), -1 for anything else.
+int MonthNumber(QStringView text);
+
+// Offset of a zone abbreviation from UTC in whole hours, -1 for a name not in the table.
+int ZoneOffset(QStringView zone);
+
+// A UTC day number converted to the local time of the operating system's time zone.
+double UtcToLocal(double utcDayNumber);
+
+// The time from a to b: "-" when a is later than b, else `format` with its three integer
+// placeholders ("%d", also with flags/width/precision) filled with days, hours and minutes.
+QString RemainingTimeText(double a, double b, const QString &format);
+
+// Day number conversions (time-zone free: the fields as they are).
+double DayNumberFromDateTime(const QDate &date, const QTime &time);
+bool DayNumberToDateTime(double dayNumber, QDate *date, QTime *time);
+
+// Reads the leading numeric part of a stored number text, locale-independently; 0 for none.
+double ReadStoredNumber(QStringView text);
+
+} // namespace bidlark

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace bidlark {
+
+// Flattening of downloaded pages into text lines, and the small extractors the page readers
+// apply to single lines. Pages are decoded to characters first (see pagedecoding.h).
+//
+// Every line is ready to be placed inside a single-quoted SQL string literal: each apostrophe
+// of the page text comes out doubled, including apostrophes produced by entities and those in
+// text copied unchanged after an unfinished entity.
+
+// Cuts script and title blocks out of `page` (the caller's text is changed) and fills `lines`
+// (cleared first) with the trimmed text runs between tags, entities decoded.
+void HtmlToLines(QString &page, QStringList &lines);
+
+// The same for a page the caller wants to keep unchanged.
+QStringList HtmlToLines(const QString &page);
+
+// The replacement of one entity text, "&" through ";": as a rule one character, two
+// apostrophes for an apostrophe, "?" for an entity that is not recognised, and an empty text
+// for a text that neither begins with "&" nor ends with ";".
+QString DecodeHtmlEntity(QStringView entity);
+
+// The text reduced to its digits and points ("US $1,234.56" gives "1234.56").
+QString ExtractNumber(QStringView text);
+
+// The text before the first digit or point, trimmed ("US $1,234.56" gives "US $").
+QString ExtractCurrency(QStringView text);
+
+// The text after the first ":" and the one character that follows it ("Item number: 2143"
+// gives "2143"); a text without a colon loses its first character.
+QString ValueAfterColon(QStringView text);
+
+// Removes the characters with codes 0 to 32 from both ends (a no-break space stays).
+QString TrimControl(QStringView text);
+
+} // namespace bidlark

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/ebay/itempageparser.h"
+
+#include <QString>
+
+namespace bidlark {
+
+// The statements that write an item row from a parsed item page, shared by the item save
+// dialog and the update engine.
+//
+// Texts go into the statements as they come from the parser (already SQL-ready); as a second
+// line of defence a text whose apostrophes are not all doubled is quoted here. Values that are
+// written unquoted (item number, price, quantity, bids, dates, auction type) must be plain
+// decimal numbers: anything else is left empty, so the statement fails with SQLite's syntax
+// error just as for an empty number, and no page text can ever become part of the SQL itself.
+// Run the result through Database::exec, which refuses a text holding a second statement.
+namespace ItemStatements {
+
+// "insert into item (...) values (...)": a new row in product `productId`, stored at the local
+// day number `now` (insert_date and last_update). Start price and start quantity take the
+// price and quantity found now.
+QString insert(const ParsedItem &item, qint64 productId, double now);
+
+// The update run's refresh of price, quantity, bids, end state, bought-now and reserve flags
+// of the row with the page's item number.
+QString refresh(const ParsedItem &item, double now);
+
+// The save dialog's update of a stored item (mode 1): the refresh values, and the product.
+QString updateFromDialog(const ParsedItem &item, qint64 productId, double now);
+
+// True when `value` may be written unquoted: an optional minus, digits and at most one point,
+// with at least one digit.
+bool isPlainNumber(QStringView value);
+
+// `text` ready for a single-quoted literal: unchanged when every run of apostrophes in it has
+// an even length (the parser's texts), otherwise with every apostrophe doubled.
+QString sqlReadyText(const QString &text);
+
+} // namespace ItemStatements
+
+} // namespace bidlark
