@@ -1,0 +1,88 @@
+#include "core/ebay/fetchandstore.h"
+
+#include "core/app/userinterface.h"
+#include "core/ebay/itemdownload.h"
+#include "core/ebay/siteurls.h"
+#include "core/store/database.h"
+#include "core/store/itemstatements.h"
+#include "core/store/schema.h"
+
+namespace bidlark {
+
+ItemFetcher::ItemFetcher(Database &db, UserInterface &ui, WebClient &client, QObject *parent)
+    : QObject(parent), m_db(db), m_ui(ui), m_client(client)
+{
+}
+
+void ItemFetcher::showError(int textId, const QString &fallback)
+{
+    QString message = text(textId);
+    if (message.isEmpty())
+        message = fallback;
+    m_ui.showMessageBox(message, text(1185), MbError);
+}
+
+void ItemFetcher::FetchAndStoreItem(const QString &number, qint64 productId, Callback done)
+{
+    const auto later = [this, done](FetchStoreOutcome outcome) {
+        QMetaObject::invokeMethod(this, [done, outcome] { done(outcome); }, Qt::QueuedConnection);
+    };
+    bool ok = false;
+    const qint64 n = number.toLongLong(&ok);
+    if (!ok || n <= 0) {
+        later(FetchStoreOutcome::NotStored);
+        return;
+    }
+    if (IsItemStored(m_db, n)) {
+        later(FetchStoreOutcome::AlreadyStored);
+        return;
+    }
+    const QString numberText = QString::number(n);
+    const bool started = m_client.get(ItemAddress(m_prefix, numberText), this, [this, numberText, productId, done](
+                                                                                 const FetchResult &r) {
+        switch (r.error) {
+        case FetchError::None:
+            break;
+        case FetchError::Aborted:
+            done(FetchStoreOutcome::Aborted);
+            return;
+        case FetchError::Connection:
+        case FetchError::Timeout:
+            showError(1067, r.errorText);
+            done(FetchStoreOutcome::ConnectionFailed);
+            return;
+        case FetchError::HttpStatus:
+            m_ui.showMessageBox(r.errorText, text(1185), MbError);
+            done(FetchStoreOutcome::HttpError);
+            return;
+        }
+        const ItemPageResult page = ReadItemPage(r);
+        switch (page.status) {
+        case ItemPageResult::Status::InvalidItem:
+        case ItemPageResult::Status::UnknownPage:
+            done(FetchStoreOutcome::NotStored);
+            return;
+        case ItemPageResult::Status::TmpUnavailable:
+            showError(1078, tr("The site is temporarily unavailable"));
+            done(FetchStoreOutcome::SiteUnavailable);
+            return;
+        case ItemPageResult::Status::ParseError:
+            m_ui.showMessageBox(tr("The page of item %1 could not be read: %2").arg(numberText, page.error),
+                                text(1185), MbError);
+            done(FetchStoreOutcome::Unreadable);
+            return;
+        case ItemPageResult::Status::Item:
+            break;
+        }
+        if (m_db.execReport(ItemStatements::insert(page.item, productId, CurrentLocalDayNumber())))
+            done(FetchStoreOutcome::Stored);
+        else
+            done(FetchStoreOutcome::SqlFailed);
+    });
+    if (!started) {
+        showError(1067, tr("The network client is busy with another request"));
+        later(FetchStoreOutcome::ConnectionFailed);
+    }
+}
+
+} // namespace bidlark

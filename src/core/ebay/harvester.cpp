@@ -1,0 +1,315 @@
+#include "core/ebay/harvester.h"
+
+#include "core/app/userinterface.h"
+#include "core/app/textformat.h"
+#include "core/ebay/webclient.h"
+#include "core/store/database.h"
+
+#include <QTimer>
+
+namespace bidlark {
+
+int GetRecordsPerPage(const QString &address, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    static const QString key = QStringLiteral("&maxRecordsPerPage=");
+    const qsizetype at = address.indexOf(key);
+    if (at < 0)
+        return 50;
+    const QString six = address.mid(at + key.size(), 6);
+    qsizetype digits = 0;
+    while (digits < six.size() && six.at(digits) >= QLatin1Char('0') && six.at(digits) <= QLatin1Char('9'))
+        ++digits;
+    if (digits == 0) {
+        if (ok)
+            *ok = false;
+        return 50;
+    }
+    const int size = six.left(digits).toInt();
+    return size < 1 ? 50 : size;
+}
+
+void SetSkip(QString &address, int count)
+{
+    static const QString key = QStringLiteral("&skip=");
+    const qsizetype at = address.indexOf(key);
+    if (at >= 0) {
+        qsizetype end = at + key.size();
+        while (end < address.size() && address.at(end) >= QLatin1Char('0') && address.at(end) <= QLatin1Char('9'))
+            ++end;
+        address.remove(at, end - at);
+    }
+    address += key + QString::number(count);
+}
+
+QStringList CollectItemNumbers(QString page)
+{
+    static const QString amp = QStringLiteral("&amp;");
+    while (page.contains(amp))
+        page.replace(amp, QStringLiteral("&"));
+    page.remove(QStringLiteral("\r\n"));
+
+    static const QString key = QStringLiteral("&item=");
+    QStringList numbers;
+    qsizetype at = page.indexOf(key);
+    while (at >= 0) {
+        const QString chunk = page.mid(at, 32);
+        const qsizetype eq = chunk.indexOf(QLatin1Char('='));
+        qsizetype end = eq + 1;
+        while (end < chunk.size() && chunk.at(end) >= QLatin1Char('0') && chunk.at(end) <= QLatin1Char('9'))
+            ++end;
+        const QString digits = chunk.mid(eq + 1, end - eq - 1);
+        bool ok = false;
+        const qint64 n = digits.toLongLong(&ok);
+        if (ok && n != 0 && !numbers.contains(digits))
+            numbers << digits;
+        // The next search starts at the "=" of this occurrence.
+        at = page.indexOf(key, at + key.size() - 1);
+    }
+    return numbers;
+}
+
+QList<HarvestBookmark> ProductBookmark(Database &db, qint64 productId)
+{
+    QList<HarvestBookmark> out;
+    SqlTable t;
+    if (db.getTable(QStringLiteral("select url from produkt where oid = %1").arg(productId), &t, Database::Errors::Report)
+        && t.rowCount() > 0 && !t.isNull(0, 0) && !t.value(0, 0).isEmpty())
+        out << HarvestBookmark{t.value(0, 0), productId};
+    return out;
+}
+
+QList<HarvestBookmark> CategoryBookmarks(Database &db, qint64 categoryId)
+{
+    QList<HarvestBookmark> out;
+    SqlTable t;
+    if (!db.getTable(QStringLiteral("select p.url, p.id from produkt p, kategorie k where p.kat_id = k.id and  "
+                                    "p.url is not NULL and k.id = %1")
+                         .arg(categoryId),
+                     &t, Database::Errors::Report))
+        return out;
+    for (int i = 0; i < t.rowCount(); ++i) {
+        if (!t.value(i, 0).isEmpty())
+            out << HarvestBookmark{t.value(i, 0), t.value(i, 1).toLongLong()};
+    }
+    return out;
+}
+
+Harvester::Harvester(Database &db, UserInterface &ui, WebClient &client, QObject *parent)
+    : QObject(parent), m_db(db), m_ui(ui), m_client(client), m_fetcher(new ItemFetcher(db, ui, client, this)),
+      m_grace(new QTimer(this))
+{
+    m_grace->setSingleShot(true);
+    connect(m_grace, &QTimer::timeout, this, [this] {
+        if (m_running)
+            m_client.abort();
+    });
+}
+
+Harvester::~Harvester()
+{
+    if (m_running) {
+        m_running = false;
+        m_flags->busy = false;
+    }
+}
+
+void Harvester::setTextFunction(TextFunction text)
+{
+    m_text = text;
+    m_fetcher->setTextFunction(std::move(text));
+}
+
+void Harvester::setDownloadPrefix(const QString &prefix)
+{
+    m_fetcher->setDownloadPrefix(prefix);
+}
+
+bool Harvester::start(const QList<HarvestBookmark> &bookmarks)
+{
+    if (m_running || m_flags->busy)
+        return false;
+    m_running = true;
+    m_flags->busy = true;
+    m_flags->cont = true;
+    m_bookmarks = bookmarks;
+    m_bookmark = 0;
+    m_totals = HarvestTotals();
+    m_end = HarvestEnd::Completed;
+    m_stopReason = HarvestEnd::Cancelled;
+    emit started();
+    QMetaObject::invokeMethod(this, &Harvester::nextBookmark, Qt::QueuedConnection);
+    return true;
+}
+
+void Harvester::cancel()
+{
+    m_flags->cont = false;
+    if (m_running && m_client.isBusy() && !m_grace->isActive())
+        m_grace->start(m_graceMs);
+}
+
+void Harvester::nextBookmark()
+{
+    if (!m_running)
+        return;
+    if (!m_flags->cont) {
+        finish(m_stopReason);
+        return;
+    }
+    if (m_bookmark >= m_bookmarks.size()) {
+        finish(HarvestEnd::Completed);
+        return;
+    }
+    m_address = m_bookmarks.at(m_bookmark).url;
+    bool ok = true;
+    m_step = GetRecordsPerPage(m_address, &ok);
+    if (!ok) {
+        m_ui.showMessageBox(tr("The page size in the address is not a number:\n%1").arg(m_address), text(1185),
+                            MbError);
+        fail(HarvestEnd::Failed);
+        return;
+    }
+    m_skip = 0;
+    m_page = 1;
+    fetchPage();
+}
+
+void Harvester::fetchPage()
+{
+    if (!m_client.get(m_address, this, [this](const FetchResult &r) { onListPage(r); })) {
+        m_ui.showMessageBox(text(1067).isEmpty() ? tr("The network client is busy") : text(1067), text(1185), MbError);
+        fail(HarvestEnd::Failed);
+        return;
+    }
+    if (!m_flags->cont)
+        cancel();
+}
+
+void Harvester::onListPage(const FetchResult &result)
+{
+    m_grace->stop();
+    if (!m_running)
+        return;
+    switch (result.error) {
+    case FetchError::None:
+        break;
+    case FetchError::Aborted:
+        fail(HarvestEnd::Cancelled);
+        return;
+    case FetchError::Connection:
+    case FetchError::Timeout:
+    case FetchError::HttpStatus: {
+        QString message = result.error == FetchError::HttpStatus ? result.errorText : text(1067);
+        if (message.isEmpty())
+            message = result.errorText;
+        m_ui.showMessageBox(message, text(1185), MbError);
+        // The page counts as empty and the harvest stops after it.
+        m_stopReason = HarvestEnd::Failed;
+        m_flags->cont = false;
+        afterPage(false);
+        return;
+    }
+    }
+    ++m_totals.pages;
+    m_numbers = CollectItemNumbers(QString::fromLatin1(result.body));
+    m_totals.found += static_cast<int>(m_numbers.size());
+    m_item = 0;
+    nextItem();
+}
+
+void Harvester::nextItem()
+{
+    if (!m_running)
+        return;
+    const int count = static_cast<int>(m_numbers.size());
+    if (m_item >= count) {
+        afterPage(count > 0 && m_address.contains(QLatin1String("search.dll?")));
+        return;
+    }
+    QString format = text(1190);
+    if (format.isEmpty())
+        format = QStringLiteral("%d: %d / %d");
+    emit progress(static_cast<int>(qint64(m_item) * 100 / count),
+                  FormatText(format, {m_page, m_item, count}));
+    if (!m_running)
+        return;
+    m_fetcher->FetchAndStoreItem(m_numbers.at(m_item), m_bookmarks.at(m_bookmark).productId,
+                                 [this](FetchStoreOutcome o) { onItem(o); });
+    if (!m_flags->cont)
+        cancel();
+}
+
+void Harvester::onItem(FetchStoreOutcome outcome)
+{
+    m_grace->stop();
+    if (!m_running)
+        return;
+    switch (outcome) {
+    case FetchStoreOutcome::Stored:
+        ++m_totals.stored;
+        break;
+    case FetchStoreOutcome::AlreadyStored:
+        ++m_totals.known;
+        break;
+    case FetchStoreOutcome::NotStored:
+    case FetchStoreOutcome::SqlFailed:
+        ++m_totals.skipped;
+        break;
+    case FetchStoreOutcome::SiteUnavailable:
+        m_stopReason = HarvestEnd::SiteUnavailable;
+        m_flags->cont = false;
+        break;
+    case FetchStoreOutcome::Aborted:
+        fail(HarvestEnd::Cancelled);
+        return;
+    case FetchStoreOutcome::ConnectionFailed:
+    case FetchStoreOutcome::HttpError:
+    case FetchStoreOutcome::Unreadable:
+        fail(HarvestEnd::Failed);
+        return;
+    }
+    ++m_item;
+    if (!m_flags->cont) {
+        afterPage(false);
+        return;
+    }
+    nextItem();
+}
+
+void Harvester::afterPage(bool more)
+{
+    if (more && m_flags->cont) {
+        m_skip += m_step;
+        SetSkip(m_address, m_skip);
+        ++m_page;
+        fetchPage();
+        return;
+    }
+    ++m_bookmark;
+    nextBookmark();
+}
+
+void Harvester::fail(HarvestEnd end)
+{
+    m_flags->cont = false;
+    finish(end);
+}
+
+void Harvester::finish(HarvestEnd end)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_grace->stop();
+    if (m_client.isBusy())
+        m_client.abort();
+    m_end = end;
+    m_numbers.clear();
+    m_bookmarks.clear();
+    m_flags->busy = false;
+    emit finished(end);
+}
+
+} // namespace bidlark

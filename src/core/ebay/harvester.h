@@ -1,0 +1,134 @@
+#pragma once
+
+#include "core/ebay/fetchandstore.h"
+#include "core/ebay/runflags.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QTimer;
+
+namespace bidlark {
+
+class Database;
+class UserInterface;
+class WebClient;
+
+// The page size of a result list address: the number after "&maxRecordsPerPage=" (at most six
+// digits), 50 without the key. A size below 1 counts as 50 too, so paging always moves on.
+// ok is false when the key has no digits after it.
+int GetRecordsPerPage(const QString &address, bool *ok = nullptr);
+
+// Replaces the "&skip=" key of a result list address (with its digits) by one at the end.
+void SetSkip(QString &address, int count);
+
+// The item numbers a result list page links to ("&item=" followed by digits, also written with
+// "&amp;"), without duplicates, in the order of their first link.
+QStringList CollectItemNumbers(QString page);
+
+// A bookmark to harvest: a result list address and the product its items go to.
+struct HarvestBookmark
+{
+    QString url;
+    qint64 productId = 0;
+};
+
+// The bookmark of one product (none when `url` is NULL or empty) and the bookmarks of a
+// category's products.
+QList<HarvestBookmark> ProductBookmark(Database &db, qint64 productId);
+QList<HarvestBookmark> CategoryBookmarks(Database &db, qint64 categoryId);
+
+enum class HarvestEnd {
+    Completed,        // every page of every bookmark was read
+    Cancelled,        // the continue flag was cleared
+    SiteUnavailable,  // an item page said "Tmp_Unavailable" (shown)
+    Failed            // a page could not be fetched or read, or a bad page size (shown)
+};
+
+struct HarvestTotals
+{
+    int pages = 0;   // result pages read
+    int found = 0;   // item numbers found on them
+    int stored = 0;  // items inserted
+    int known = 0;   // numbers stored already: no request
+    int skipped = 0; // invalid items, pages of no known kind, refused inserts
+};
+
+// Harvests result lists: every page of each bookmark is read (paged by "&skip=" in steps of the
+// page size while a page of a search has item numbers), and each item number not stored yet is
+// downloaded and inserted into the bookmark's product. Runs on the main thread as a chain of
+// network callbacks; every end goes through one end step that clears the busy flag and emits
+// finished() once.
+class Harvester final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Harvester)
+public:
+    using TextFunction = std::function<QString(int)>;
+
+    Harvester(Database &db, UserInterface &ui, WebClient &client, QObject *parent = nullptr);
+    ~Harvester() override;
+
+    void setFlags(RunFlags *flags) { m_flags = flags ? flags : &m_ownFlags; }
+    RunFlags &flags() const { return *m_flags; }
+    void setTextFunction(TextFunction text);
+    void setDownloadPrefix(const QString &prefix);
+    void setCancelGrace(int ms) { m_graceMs = ms; }
+
+    // Starts harvesting the bookmarks in order; false while a harvest runs. An empty list ends
+    // at once (through the event loop) with Completed.
+    bool start(const QList<HarvestBookmark> &bookmarks);
+    // Clears the continue flag: the harvest stops before its next item, page and bookmark;
+    // the request under way is aborted when it does not end within the cancel grace.
+    void cancel();
+    bool isRunning() const { return m_running; }
+
+    const HarvestTotals &totals() const { return m_totals; }
+    HarvestEnd lastEnd() const { return m_end; }
+
+signals:
+    void started();
+    // Before each item: bar value (0..100) and label (text 1190 with page, position, count).
+    void progress(int percent, const QString &label);
+    void finished(bidlark::HarvestEnd end);
+
+private:
+    void nextBookmark();
+    void fetchPage();
+    void onListPage(const FetchResult &result);
+    void nextItem();
+    void onItem(FetchStoreOutcome outcome);
+    void afterPage(bool more);
+    void fail(HarvestEnd end);
+    void finish(HarvestEnd end);
+    QString text(int id) const { return m_text ? m_text(id) : QString(); }
+
+    Database &m_db;
+    UserInterface &m_ui;
+    WebClient &m_client;
+    ItemFetcher *m_fetcher;
+    RunFlags m_ownFlags;
+    RunFlags *m_flags = &m_ownFlags;
+    TextFunction m_text;
+    QTimer *m_grace;
+    int m_graceMs = 2000;
+
+    QList<HarvestBookmark> m_bookmarks;
+    int m_bookmark = 0;
+    QString m_address;
+    int m_step = 50;
+    int m_skip = 0;
+    int m_page = 1;
+    QStringList m_numbers;
+    int m_item = 0;
+    bool m_running = false;
+    HarvestEnd m_end = HarvestEnd::Completed;
+    HarvestEnd m_stopReason = HarvestEnd::Cancelled;
+    HarvestTotals m_totals;
+};
+
+} // namespace bidlark

@@ -1,0 +1,222 @@
+#include "core/ebay/updaterun.h"
+
+#include "core/app/userinterface.h"
+#include "core/ebay/ebaydatetime.h"
+#include "core/app/textformat.h"
+#include "core/ebay/siteurls.h"
+#include "core/store/database.h"
+#include "core/store/itemstatements.h"
+
+#include <QTimer>
+
+namespace bidlark {
+
+namespace {
+
+QString progressText(const QString &languageFormat, int index, int count)
+{
+    const QString format = languageFormat.isEmpty() ? QStringLiteral("%d : %d") : languageFormat;
+    return FormatText(format, {index, count});
+}
+
+bool isItemNumber(const QString &text)
+{
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    return ok && n > 0;
+}
+
+} // namespace
+
+UpdateRun::UpdateRun(Database &db, UserInterface &ui, WebClient &client, QObject *parent)
+    : QObject(parent), m_db(db), m_ui(ui), m_client(client), m_grace(new QTimer(this))
+{
+    m_grace->setSingleShot(true);
+    connect(m_grace, &QTimer::timeout, this, [this] {
+        if (m_running)
+            m_client.abort();
+    });
+}
+
+UpdateRun::~UpdateRun()
+{
+    // A window torn down mid-run must not keep a busy flag set.
+    if (m_running) {
+        m_running = false;
+        m_flags->busy = false;
+    }
+}
+
+QString UpdateRun::rowQuery(const QString &condition)
+{
+    if (condition.isEmpty())
+        return QStringLiteral("select nummer, ende from item where beendet = 'N'");
+    return QStringLiteral("select nummer, ende from item where beendet = 'N' and ") + condition;
+}
+
+bool UpdateRun::start(const QString &condition)
+{
+    if (m_running || m_flags->busy)
+        return false;
+    m_running = true;
+    m_flags->busy = true;
+    m_flags->cont = true;
+    m_totals = UpdateTotals();
+    m_end = UpdateEnd::Completed;
+    m_errorText.clear();
+    m_numbers.clear();
+    m_index = 0;
+    emit started();
+
+    SqlTable rows;
+    if (m_db.getTable(rowQuery(condition), &rows, Database::Errors::Report)) {
+        for (int i = 0; i < rows.rowCount(); ++i)
+            m_numbers << rows.value(i, 0);
+    }
+    m_totals.rows = static_cast<int>(m_numbers.size());
+    m_format = text(1072);
+    // The first item starts from the event loop, so even a run over no rows shows its strip
+    // and ends like every other run.
+    QMetaObject::invokeMethod(this, &UpdateRun::next, Qt::QueuedConnection);
+    return true;
+}
+
+void UpdateRun::cancel()
+{
+    m_flags->cont = false;
+    if (m_running && m_client.isBusy() && !m_grace->isActive())
+        m_grace->start(m_graceMs);
+}
+
+void UpdateRun::next()
+{
+    if (!m_running)
+        return;
+    const int count = static_cast<int>(m_numbers.size());
+    if (m_index >= count) {
+        finish(UpdateEnd::Completed);
+        return;
+    }
+    if (!m_flags->cont) {
+        finish(UpdateEnd::Cancelled);
+        return;
+    }
+    emit progress(static_cast<int>(qint64(m_index) * 100 / count), progressText(m_format, m_index, count));
+    // A slot connected to progress may have cancelled the run or torn it down.
+    if (!m_running)
+        return;
+    const QString number = m_numbers.at(m_index);
+    if (!isItemNumber(number)) {
+        ++m_totals.failed;
+        ++m_index;
+        QMetaObject::invokeMethod(this, &UpdateRun::next, Qt::QueuedConnection);
+        return;
+    }
+    if (!m_client.get(ItemAddress(m_prefix, number), this, [this](const FetchResult &r) { onPage(r); })) {
+        m_errorText = tr("The network client is busy with another request");
+        error(1067, m_errorText);
+        finish(UpdateEnd::ConnectionFailed);
+        return;
+    }
+    if (!m_flags->cont)
+        cancel();
+}
+
+void UpdateRun::onPage(const FetchResult &result)
+{
+    m_grace->stop();
+    if (!m_running)
+        return;
+    switch (result.error) {
+    case FetchError::None:
+        break;
+    case FetchError::Aborted:
+        finish(UpdateEnd::Cancelled);
+        return;
+    case FetchError::Connection:
+    case FetchError::Timeout:
+        ++m_totals.failed;
+        m_errorText = result.errorText;
+        error(1067, result.errorText);
+        finish(UpdateEnd::ConnectionFailed);
+        return;
+    case FetchError::HttpStatus:
+        ++m_totals.failed;
+        m_errorText = result.errorText;
+        m_ui.showMessageBox(result.errorText, text(1185), MbError);
+        finish(UpdateEnd::HttpError);
+        return;
+    }
+
+    const QString number = m_numbers.at(m_index);
+    const ItemPageResult page = ReadItemPage(result);
+    QString sql;
+    switch (page.status) {
+    case ItemPageResult::Status::InvalidItem:
+        sql = QStringLiteral("delete from item where nummer = ") + number;
+        break;
+    case ItemPageResult::Status::TmpUnavailable:
+        m_errorText = text(1078);
+        error(1078, tr("The site is temporarily unavailable"));
+        finish(UpdateEnd::SiteUnavailable);
+        return;
+    case ItemPageResult::Status::UnknownPage:
+        ++m_totals.skipped;
+        break;
+    case ItemPageResult::Status::ParseError:
+        ++m_totals.failed;
+        m_errorText = page.error;
+        m_ui.showMessageBox(tr("The page of item %1 could not be read: %2").arg(number, page.error), text(1185),
+                            MbError);
+        finish(UpdateEnd::Unreadable);
+        return;
+    case ItemPageResult::Status::Item:
+        sql = ItemStatements::refresh(page.item, CurrentLocalDayNumber());
+        break;
+    }
+    if (!sql.isEmpty()) {
+        if (m_db.exec(sql)) {
+            if (page.status == ItemPageResult::Status::InvalidItem)
+                ++m_totals.deleted;
+            else
+                ++m_totals.updated;
+        } else {
+            ++m_totals.failed;
+            m_ui.showPlainMessage(m_db.lastError() + QLatin1Char('\n') + sql);
+        }
+    }
+    ++m_index;
+    next();
+}
+
+void UpdateRun::error(int textId, const QString &fallback)
+{
+    QString message = text(textId);
+    if (message.isEmpty())
+        message = fallback;
+    m_ui.showMessageBox(message, text(1185), MbError);
+}
+
+void UpdateRun::finish(UpdateEnd end)
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_grace->stop();
+    if (m_client.isBusy())
+        m_client.abort();
+    m_end = end;
+    m_numbers.clear();
+    m_flags->busy = false;
+    emit finished(end);
+}
+
+QString ClosedItemsCondition(const QDateTime &now)
+{
+    const QDateTime local = now.toLocalTime();
+    TEbayDateTime t;
+    t.SetLocal(DayNumberFromDateTime(local.date(), local.time()));
+    return QStringLiteral("ende <= ") + t.UtcSqlText();
+}
+
+} // namespace bidlark

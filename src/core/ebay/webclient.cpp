@@ -1,0 +1,174 @@
+#include "core/ebay/webclient.h"
+
+#include "core/app/settings.h"
+
+#include <QAuthenticator>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace bidlark {
+
+ProxyConfig ProxyConfig::fromSettings(const Settings &settings)
+{
+    ProxyConfig p;
+    p.use = settings.useProxy;
+    if (p.use) {
+        p.host = settings.proxyName;
+        p.port = settings.proxyPort;
+        p.basicAuth = settings.proxyAuth;
+        if (p.basicAuth) {
+            p.user = settings.proxyUser;
+            p.password = settings.proxyPassword;
+        }
+    }
+    return p;
+}
+
+WebClient::WebClient(QObject *parent)
+    : QObject(parent), m_nam(new QNetworkAccessManager(this)), m_timer(new QTimer(this))
+{
+    m_nam->setCookieJar(new QNetworkCookieJar(m_nam));
+    m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_nam->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    // A wrong proxy password must end in an error, not in a loop of new attempts.
+    connect(m_nam, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            [](const QNetworkProxy &, QAuthenticator *) {});
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &WebClient::onTimeout);
+}
+
+WebClient::~WebClient()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+}
+
+QByteArray WebClient::userAgent()
+{
+    return QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)");
+}
+
+void WebClient::setProxy(const ProxyConfig &proxy)
+{
+    m_proxy = proxy;
+    if (!proxy.use) {
+        m_nam->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        return;
+    }
+    QNetworkProxy p(QNetworkProxy::HttpProxy, proxy.host, static_cast<quint16>(qBound(0, proxy.port, 65535)));
+    if (proxy.basicAuth) {
+        p.setUser(proxy.user);
+        p.setPassword(proxy.password);
+    }
+    m_nam->setProxy(p);
+}
+
+bool WebClient::get(const QString &address, QObject *context, Callback done)
+{
+    if (isBusy())
+        return false;
+    // Tolerant parsing encodes what must be encoded (blanks, non-ASCII) and keeps the rest.
+    QNetworkRequest request(QUrl(address, QUrl::TolerantMode));
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("text/html, */*"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/html"));
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+
+    m_context = context;
+    m_hasContext = context != nullptr;
+    m_done = std::move(done);
+    m_timedOut = false;
+    m_aborted = false;
+    m_reply = m_nam->get(request);
+    connect(m_reply, &QNetworkReply::finished, this, &WebClient::onFinished);
+    // The time-out counts from the last sign of life, so a slow but steady page is not cut off.
+    const auto alive = [this] {
+        if (m_timeoutMs > 0)
+            m_timer->start(m_timeoutMs);
+    };
+    connect(m_reply, &QNetworkReply::downloadProgress, this, alive);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, alive);
+    alive();
+    return true;
+}
+
+void WebClient::abort()
+{
+    if (!m_reply)
+        return;
+    m_aborted = true;
+    m_reply->abort(); // finished() follows at once and lands in onFinished
+}
+
+void WebClient::onTimeout()
+{
+    if (!m_reply)
+        return;
+    m_timedOut = true;
+    m_reply->abort();
+}
+
+void WebClient::onFinished()
+{
+    QNetworkReply *reply = m_reply;
+    if (!reply || sender() != reply)
+        return;
+    m_reply = nullptr;
+    m_timer->stop();
+
+    FetchResult r;
+    r.url = reply->url();
+    r.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r.contentType = reply->rawHeader(QByteArrayLiteral("Content-Type"));
+    const QNetworkReply::NetworkError err = reply->error();
+    if (m_timedOut) {
+        r.error = FetchError::Timeout;
+        r.errorText = tr("No answer from the server for %1 seconds").arg(m_timeoutMs / 1000.0);
+    } else if (m_aborted) {
+        r.error = FetchError::Aborted;
+        r.errorText = tr("Request cancelled");
+    } else if (err == QNetworkReply::NoError && (r.httpStatus == 0 || (r.httpStatus >= 200 && r.httpStatus < 300))) {
+        r.body = reply->readAll();
+    } else if (err != QNetworkReply::NoError && (err < QNetworkReply::ContentAccessDenied || r.httpStatus == 0
+                                                 || err == QNetworkReply::ProxyAuthenticationRequiredError)) {
+        // Connection, proxy and protocol failures: nothing usable came from the site.
+        r.error = FetchError::Connection;
+        r.errorText = reply->errorString();
+    } else {
+        r.error = FetchError::HttpStatus;
+        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        r.errorText = tr("HTTP %1 %2 from %3").arg(r.httpStatus).arg(reason, reply->url().toDisplayString());
+    }
+    reply->deleteLater();
+
+    // Always through the event loop: abort() and get() never call back into their caller.
+    m_delivering = true;
+    QMetaObject::invokeMethod(this, [this, r] { deliver(r); }, Qt::QueuedConnection);
+}
+
+void WebClient::deliver(const FetchResult &result)
+{
+    m_delivering = false;
+    Callback done = std::move(m_done);
+    m_done = nullptr;
+    const bool contextGone = m_hasContext && m_context.isNull();
+    m_context = nullptr;
+    if (done && !contextGone)
+        done(result);
+}
+
+void ApplyProxySettings(WebClient &client, const Settings &settings)
+{
+    client.setProxy(ProxyConfig::fromSettings(settings));
+}
+
+} // namespace bidlark

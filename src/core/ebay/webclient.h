@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+namespace bidlark {
+
+struct Settings;
+
+// How one GET ended.
+enum class FetchError {
+    None,       // a 2xx answer; body holds the page
+    Connection, // refused, reset, dropped mid-answer, host not found, proxy refused us
+    Timeout,    // no data for the transfer time-out
+    HttpStatus, // the server answered with an error status (httpStatus)
+    Aborted     // abort() was called
+};
+
+struct FetchResult
+{
+    FetchError error = FetchError::None;
+    int httpStatus = 0;
+    QString errorText; // the network library's description, for messages
+    QByteArray body;
+    QByteArray contentType; // the Content-Type header, for the charset
+    QUrl url;               // after redirects
+
+    bool ok() const { return error == FetchError::None; }
+};
+
+// The HTTP proxy of the settings.
+struct ProxyConfig
+{
+    bool use = false;
+    QString host;
+    int port = 0;
+    bool basicAuth = false;
+    QString user;
+    QString password;
+
+    static ProxyConfig fromSettings(const Settings &settings);
+};
+
+// One of the program's HTTP clients. It sends the headers the site has always seen from us,
+// keeps cookies, follows redirects and goes through the configured proxy. It runs one GET at a
+// time; the answer comes back through the event loop, never from inside get() or abort(), so a
+// caller may start its next request from the callback.
+//
+// Every request has a transfer time-out: when no data arrives for that long the request ends
+// with FetchError::Timeout, so a server that accepts the connection and never answers cannot
+// hold a run forever.
+class WebClient final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(WebClient)
+public:
+    using Callback = std::function<void(const FetchResult &)>;
+
+    static constexpr int DefaultTransferTimeoutMs = 60000;
+
+    explicit WebClient(QObject *parent = nullptr);
+    ~WebClient() override;
+
+    void setTransferTimeout(int ms) { m_timeoutMs = ms; }
+    int transferTimeout() const { return m_timeoutMs; }
+
+    void setProxy(const ProxyConfig &proxy);
+    ProxyConfig proxy() const { return m_proxy; }
+
+    bool isBusy() const { return m_reply != nullptr || m_delivering; }
+
+    // Starts a GET of address. The callback runs once, later, unless `context` is destroyed
+    // first. False (and no callback) while another request is under way.
+    bool get(const QString &address, QObject *context, Callback done);
+
+    // Ends the request under way; its callback gets FetchError::Aborted.
+    void abort();
+
+    QNetworkAccessManager *manager() const { return m_nam; }
+
+    static QByteArray userAgent();
+
+private:
+    void onFinished();
+    void onTimeout();
+    void deliver(const FetchResult &result);
+
+    QNetworkAccessManager *m_nam = nullptr;
+    QTimer *m_timer = nullptr;
+    QNetworkReply *m_reply = nullptr;
+    QPointer<QObject> m_context;
+    bool m_hasContext = false;
+    Callback m_done;
+    ProxyConfig m_proxy;
+    int m_timeoutMs = DefaultTransferTimeoutMs;
+    bool m_timedOut = false;
+    bool m_aborted = false;
+    bool m_delivering = false;
+};
+
+// Points the client at the proxy of the settings (or at none): basic proxy authentication with
+// the stored user and password when `ProxyAuth` is set.
+void ApplyProxySettings(WebClient &client, const Settings &settings);
+
+} // namespace bidlark
