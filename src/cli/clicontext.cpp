@@ -38,8 +38,23 @@ const Settings &CliContext::settings()
 
 QString CliContext::text(int id)
 {
-    Q_UNUSED(id);
-    return QString();
+    if (!m_language) {
+        const QString english = QStringLiteral("english");
+        QString name = settings().language;
+        // A pack is named, not given by path: a hand-edited name with a folder in it finds none.
+        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+            name.clear();
+        m_language = std::make_unique<Language>();
+        if (!name.isEmpty())
+            m_language->load(Language::packFile(runtimeDir, name));
+        if (name != english) {
+            m_fallbackLanguage = std::make_unique<Language>();
+            m_fallbackLanguage->load(Language::packFile(runtimeDir, english));
+        }
+    }
+    if (m_language->contains(id))
+        return m_language->text(id);
+    return LangText(m_fallbackLanguage.get(), id);
 }
 
 Database *CliContext::database()

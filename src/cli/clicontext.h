@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app/language.h"
 #include "core/app/settings.h"
 #include "core/app/userinterface.h"
 #include "core/store/database.h"
@@ -44,7 +45,8 @@ public:
     // Opens the database as the desktop program does (creating it, repairing, checking). On
     // failure writes the reason to err and returns nullptr.
     Database *database();
-    // A language text of the pack named in the settings (empty when the pack is missing).
+    // A language text of the pack named in the settings; the english pack's text when that
+    // pack is missing or lacks the id; empty when neither has it.
     QString text(int id);
 
     // Writes "bidlark-cli: <message>" to err and returns 1: the user-facing error exit.
@@ -55,6 +57,8 @@ private:
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<Database> m_db;
     bool m_dbTried = false;
+    std::unique_ptr<Language> m_language;
+    std::unique_ptr<Language> m_fallbackLanguage;
 };
 
 } // namespace bidlark::cli
