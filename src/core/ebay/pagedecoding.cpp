@@ -1,0 +1,122 @@
+#include "core/ebay/pagedecoding.h"
+
+#include <QStringDecoder>
+
+namespace bidlark {
+
+namespace {
+
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The value of a charset=... parameter starting at `from` in `text` (quotes and blanks
+// dropped, lower case).
+QByteArray charsetValue(const QByteArray &text, qsizetype from)
+{
+    qsizetype i = from;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '"' || text[i] == '\''))
+        ++i;
+    const qsizetype b = i;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+              || c == '.' || c == ':'))
+            break;
+        ++i;
+    }
+    return text.mid(b, i - b).toLower();
+}
+
+QByteArray charsetOfHeader(const QByteArray &contentType)
+{
+    const QByteArray lower = contentType.toLower();
+    const qsizetype at = lower.indexOf("charset=");
+    if (at < 0)
+        return QByteArray();
+    return charsetValue(contentType, at + 8);
+}
+
+// Pages name their charset in a <meta> tag near the top; like browsers we look at the first
+// part of the page only.
+QByteArray charsetOfMeta(const QByteArray &body)
+{
+    constexpr qsizetype Window = 64 * 1024;
+    const QByteArray head = body.left(Window).toLower();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype meta = head.indexOf("<meta", from);
+        if (meta < 0)
+            return QByteArray();
+        qsizetype end = head.indexOf('>', meta);
+        if (end < 0)
+            end = head.size();
+        const qsizetype at = head.indexOf("charset=", meta);
+        if (at >= 0 && at < end) {
+            const QByteArray value = charsetValue(head, at + 8);
+            if (!value.isEmpty())
+                return value;
+        }
+        from = meta + 5;
+    }
+}
+
+bool isWindows1252Label(const QByteArray &name)
+{
+    // What browsers read as Windows-1252.
+    static const char *const labels[] = {"windows-1252", "cp1252", "x-cp1252", "iso-8859-1", "iso8859-1",
+                                         "latin1", "l1", "iso_8859-1", "us-ascii", "ascii", "ansi_x3.4-1968",
+                                         "iso-ir-100", "csisolatin1", "ibm819", "cp819"};
+    for (const char *l : labels) {
+        if (name == l)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString DecodeWindows1252(const QByteArray &bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes.constData());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char c = s[i];
+        d[i] = (c >= 0x80 && c < 0xA0) ? Cp1252High[c - 0x80] : static_cast<char16_t>(c);
+    }
+    return out;
+}
+
+QByteArray DeclaredCharset(const QByteArray &body, const QByteArray &contentType)
+{
+    QByteArray cs = charsetOfHeader(contentType);
+    if (cs.isEmpty())
+        cs = charsetOfMeta(body);
+    return cs;
+}
+
+QString DecodePage(const QByteArray &body, const QByteArray &contentType)
+{
+    QByteArray cs = charsetOfHeader(contentType);
+    if (cs.isEmpty()) {
+        if (body.startsWith("\xEF\xBB\xBF"))
+            return QString::fromUtf8(body.constData() + 3, body.size() - 3);
+        if (body.startsWith("\xFF\xFE") || body.startsWith("\xFE\xFF")) {
+            QStringDecoder dec(QStringConverter::Utf16);
+            return dec.decode(body);
+        }
+        cs = charsetOfMeta(body);
+    }
+    if (cs.isEmpty() || isWindows1252Label(cs))
+        return DecodeWindows1252(body);
+    if (cs == "utf-8" || cs == "utf8")
+        return QString::fromUtf8(body);
+    QStringDecoder dec(cs.constData());
+    if (!dec.isValid())
+        return DecodeWindows1252(body);
+    return dec.decode(body);
+}
+
+} // namespace bidlark
