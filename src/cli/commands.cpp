@@ -1,6 +1,10 @@
 #include "cli/command.h"
 
 #include "cli/infocommand.h"
+#include "cli/linescommand.h"
+#include "cli/parseitemcommand.h"
+#include "cli/ebaydatecommand.h"
+#include "cli/itemnumbercommand.h"
 
 namespace bidlark::cli {
 
@@ -8,6 +12,10 @@ std::vector<std::unique_ptr<Command>> allCommands()
 {
     std::vector<std::unique_ptr<Command>> c;
     c.push_back(std::make_unique<InfoCommand>());
+    c.push_back(std::make_unique<LinesCommand>());
+    c.push_back(std::make_unique<ParseItemCommand>());
+    c.push_back(std::make_unique<EbayDateCommand>());
+    c.push_back(std::make_unique<ItemNumberCommand>());
     return c;
 }
 

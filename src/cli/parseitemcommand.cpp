@@ -1,0 +1,25 @@
+#include "cli/parseitemcommand.h"
+
+#include "cli/clicontext.h"
+#include "cli/pagefile.h"
+#include "core/ebay/itempageparser.h"
+
+namespace bidlark::cli {
+
+int ParseItemCommand::execute(CliContext &ctx, const QStringList &args)
+{
+    if (args.size() != 1) {
+        ctx.err << "bidlark-cli: usage: parse-item FILE" << Qt::endl;
+        return 2;
+    }
+    QByteArray bytes;
+    if (!readPageFile(ctx, args.first(), &bytes))
+        return 1;
+    const ItemPageResult result = ParseItemPageBytes(bytes);
+    if (result.isParseError())
+        return ctx.fail(QStringLiteral("%1: the item page cannot be read: %2").arg(args.first(), result.error));
+    ctx.out << result.toText() << '\n';
+    return 0;
+}
+
+} // namespace bidlark::cli
