@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace bidlark {
+
+class Database;
+class UserInterface;
+
+// A category or product as the tree shows it.
+struct CatalogEntry
+{
+    qint64 id = 0;
+    QString name;
+};
+
+// What the automatic move names the new product after.
+enum class AutomoveBy { Region = 1, Country = 2, Seller = 3, Title = 4 };
+
+// The database side of the category/product tree and of the item list's commands: reading the
+// tree, creating, renaming and deleting categories and products, moving and deleting items.
+//
+// Names typed by the user go into the statements as quoted literals, so any name works. Every
+// SQL error is shown as SQLite's own text through the user interface; questions use the
+// language texts that `text` gives for an id.
+class Catalog final
+{
+public:
+    using TextFunction = std::function<QString(int)>;
+
+    Catalog(Database &db, UserInterface &ui, TextFunction text);
+
+    // "select oid, name from kategorie order by name"
+    QList<CatalogEntry> categories();
+    // The products of one category, ordered by name.
+    QList<CatalogEntry> products(qint64 categoryId);
+
+    // Insert a new row and return its id; 0 when the insert failed (the error has been shown).
+    qint64 newCategory(const QString &name);
+    qint64 newProduct(const QString &name, qint64 categoryId);
+
+    bool renameCategory(qint64 id, const QString &name);
+    bool renameProduct(qint64 id, const QString &name);
+
+    // Ask (texts 1054 / 1055 with name and count) when items would go with it, then delete in
+    // one transaction: everything or nothing. True when the rows are gone.
+    bool deleteProduct(qint64 id, const QString &name);
+    bool deleteCategory(qint64 id, const QString &name);
+
+    // The id of the product with this name in the category, created when missing; 0 when it
+    // could neither be found nor created. The caller refreshes the tree.
+    qint64 FindOrCreateProduct(qint64 categoryId, const QString &name);
+
+    // Whether the product, or any product of the category, has a bookmark address.
+    bool productHasBookmark(qint64 productId);
+    bool categoryHasBookmarks(qint64 categoryId);
+
+    // Files the items with these numbers under the product (every stored row of a number).
+    bool moveItems(qint64 productId, const QStringList &numbers);
+
+    // Asks (1057 for one item with its number list, 1133 with the count for several) and deletes
+    // every stored row with one of the numbers. True when rows were deleted.
+    bool deleteItems(const QStringList &numbers);
+
+    // Asks text 1327, then moves each item to the product "<its product> (<value>)" of the same
+    // category, created when missing, in one transaction. Returns the number of items moved, or
+    // -1 when the user said No or the query failed.
+    int automove(AutomoveBy by, const QStringList &numbers);
+
+    // The product id an item is filed under (0 when the number is not stored).
+    qint64 productOfItem(const QString &number);
+
+    // "(n1,n2,...)" for a list of item numbers: integers as they are, anything else as a quoted
+    // literal, so that a number never breaks the statement it goes into.
+    static QString sqlNumberList(const QStringList &numbers);
+    static QString sqlNumber(const QString &number);
+
+private:
+    bool ask(const QString &question);
+    bool runInTransaction(const QStringList &statements);
+    qint64 insertAndTakeId(const QString &sql);
+
+    Database &m_db;
+    UserInterface &m_ui;
+    TextFunction m_text;
+};
+
+} // namespace bidlark

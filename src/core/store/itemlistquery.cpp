@@ -1,0 +1,264 @@
+#include "core/store/itemlistquery.h"
+
+#include "core/ebay/ebaydatetime.h"
+#include "core/store/database.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace bidlark {
+
+ItemSortKind itemSortKind(int tag)
+{
+    switch (tag) {
+    case TagNumber:
+        return ItemSortKind::Number;
+    case TagPrice:
+    case TagStartPrice:
+        return ItemSortKind::Real;
+    case TagStartQuantity:
+    case TagQuantity:
+    case TagBids:
+        return ItemSortKind::Integer;
+    case TagBegin:
+    case TagEnd:
+    case TagInsertDate:
+    case TagLastUpdate:
+        return ItemSortKind::DateTime;
+    default:
+        return (tag > 0 && tag < TagCount) ? ItemSortKind::Text : ItemSortKind::None;
+    }
+}
+
+int itemColumnAlignment(int tag)
+{
+    switch (tag) {
+    case TagRemaining:
+    case TagEnded:
+    case TagPurchase:
+    case TagReserve:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    case TagPrice:
+    case TagStartPrice:
+    case TagStartQuantity:
+    case TagQuantity:
+    case TagBids:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+double leadingReal(const QString &text)
+{
+    // strtod in the "C" manner: a point as decimal mark, whatever the locale
+    const QByteArray latin = text.trimmed().toLatin1();
+    const char *s = latin.constData();
+    const char *p = s;
+    if (*p == '+' || *p == '-')
+        ++p;
+    const char *digits = p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    bool any = p > digits;
+    if (*p == '.') {
+        ++p;
+        const char *frac = p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        any = any || p > frac;
+    }
+    if (!any)
+        return 0;
+    if (*p == 'e' || *p == 'E') {
+        const char *e = p + 1;
+        if (*e == '+' || *e == '-')
+            ++e;
+        if (*e >= '0' && *e <= '9') {
+            p = e;
+            while (*p >= '0' && *p <= '9')
+                ++p;
+        }
+    }
+    return QByteArray(s, static_cast<int>(p - s)).toDouble();
+}
+
+namespace {
+
+qint64 integerOrZero(const QString &text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+} // namespace
+
+ItemCellFormat ItemCellFormat::now(const QString &remainingFormat)
+{
+    ItemCellFormat f;
+    f.remainingFormat = remainingFormat.isEmpty() ? QStringLiteral("%d d %d h %d min") : remainingFormat;
+    const QDateTime now = QDateTime::currentDateTime();
+    f.nowLocal = DayNumberFromDateTime(now.date(), now.time());
+    return f;
+}
+
+ItemRow makeItemRow(const SqlRow &row, const ItemCellFormat &format)
+{
+    ItemRow r;
+    auto &c = r.cells;
+    c[TagNumber] = row.text(FieldNummer);
+    c[TagTitle] = row.text(FieldBezeichnung);
+    c[TagPrice] = row.text(FieldPreis);
+    c[TagStartPrice] = row.text(FieldStartpreis);
+    c[TagCurrency] = row.text(FieldWaehrung);
+    c[TagProduct] = row.text(FieldProdukt);
+    c[TagStartQuantity] = row.text(FieldStartMenge);
+    c[TagQuantity] = row.text(FieldMenge);
+    c[TagBids] = row.text(FieldAnzGebote);
+    c[TagEnded] = row.text(FieldBeendet);
+    c[TagPurchase] = row.text(FieldKaufart);
+    c[TagSeller] = row.text(FieldSeller);
+    c[TagReserve] = row.text(FieldReservePrice);
+    c[TagCountry] = row.text(FieldReserved01);
+    c[TagRegion] = row.text(FieldRegion);
+
+    r.number = integerOrZero(c[TagNumber]);
+    r.keys[TagPrice] = leadingReal(c[TagPrice]);
+    r.keys[TagStartPrice] = leadingReal(c[TagStartPrice]);
+    r.keys[TagStartQuantity] = static_cast<double>(integerOrZero(c[TagStartQuantity]));
+    r.keys[TagQuantity] = static_cast<double>(integerOrZero(c[TagQuantity]));
+    r.keys[TagBids] = static_cast<double>(integerOrZero(c[TagBids]));
+
+    // Start and end are UTC and shown in local time; insert date and last update are local.
+    const TEbayDateTime begin = TEbayDateTime::fromStoredText(row.text(FieldBeginn));
+    const TEbayDateTime end = TEbayDateTime::fromStoredText(row.text(FieldEnde));
+    const TEbayDateTime inserted = TEbayDateTime::fromStoredText(row.text(FieldInsertDate));
+    const TEbayDateTime updated = TEbayDateTime::fromStoredText(row.text(FieldLastUpdate));
+    r.keys[TagBegin] = begin.local();
+    r.keys[TagEnd] = end.local();
+    r.keys[TagInsertDate] = inserted.utc();
+    r.keys[TagLastUpdate] = updated.utc();
+    if (format.storedDates) {
+        c[TagBegin] = begin.UtcSqlText();
+        c[TagEnd] = end.UtcSqlText();
+        c[TagInsertDate] = inserted.UtcSqlText();
+        c[TagLastUpdate] = updated.UtcSqlText();
+    } else {
+        c[TagBegin] = begin.LocalText(false);
+        c[TagEnd] = end.LocalText(false);
+        c[TagInsertDate] = inserted.ValueText();
+        c[TagLastUpdate] = updated.ValueText();
+    }
+    c[TagRemaining] = RemainingTimeText(format.nowLocal, end.local(), format.remainingFormat);
+
+    r.productId = integerOrZero(row.text(FieldProduktId));
+    const QString type = row.text(FieldAuktionType).trimmed();
+    if (type.isEmpty()) {
+        r.auctionType = 0;
+    } else {
+        bool ok = false;
+        const int t = type.toInt(&ok);
+        r.auctionType = (ok && t >= 0 && t <= 2) ? t : -1;
+    }
+    r.ended = c[TagEnded] == QLatin1String("Y");
+    return r;
+}
+
+namespace ItemListQuery {
+
+QString productItems(qint64 productId)
+{
+    return QStringLiteral("select i.nummer, i.bezeichnung, p.name as Produkt, i.waehrung, i.preis, i.startpreis, "
+                          "i.start_menge, i.menge, i.anz_gebote, i.beendet, i.kaufart, i.beginn, i.ende, "
+                          "i.insert_date, i.last_update, i.auktion_type, seller, reserve_price, produkt_id, "
+                          "reserved_01, region from item i, produkt p where i.produkt_id = p.oid and "
+                          "i.produkt_id = ")
+        + QString::number(productId);
+}
+
+QString categoryItems(qint64 categoryId)
+{
+    return QStringLiteral("select i.nummer, i.bezeichnung, p.name as Produkt, i.waehrung, i.preis, i.startpreis, "
+                          "i.start_menge, i.menge, i.anz_gebote, i.beendet, i.kaufart, i.beginn, i.ende, "
+                          "i.insert_date, i.last_update, i.auktion_type, i.seller, reserve_price, produkt_id, "
+                          "reserved_01, region  from item i, produkt p, kategorie k where i.produkt_id = p.oid "
+                          "and p.kat_id = k.oid and k.oid = ")
+        + QString::number(categoryId);
+}
+
+QString ItemOrderBy(int tag, int direction)
+{
+    const char *column = "ende";
+    switch (tag) {
+    case TagNumber: column = "nummer"; break;
+    case TagTitle: column = "bezeichnung"; break;
+    case TagRemaining: column = "ende"; break;
+    case TagPrice: column = "preis"; break;
+    case TagStartPrice: column = "startpreis"; break;
+    case TagCurrency: column = "waehrung"; break;
+    case TagProduct: column = "produkt"; break;
+    case TagStartQuantity: column = "start_menge"; break;
+    case TagQuantity: column = "menge"; break;
+    case TagBids: column = "anz_gebote"; break;
+    case TagEnded: column = "beendet"; break;
+    case TagPurchase: column = "kaufart"; break;
+    case TagBegin: column = "beginn"; break;
+    case TagEnd: column = "ende"; break;
+    case TagInsertDate: column = "insert_date"; break;
+    case TagLastUpdate: column = "last_update"; break;
+    case TagSeller: column = "seller"; break;
+    case TagReserve: column = "reserve_price"; break;
+    case TagCountry: column = "reserved_01"; break;
+    case TagRegion: column = "region"; break;
+    default: break;
+    }
+    return QStringLiteral(" order by ") + QLatin1String(column) + QLatin1Char(' ')
+        + (direction == 1 ? QLatin1String("asc") : QLatin1String("desc"));
+}
+
+bool read(Database &db, const QString &sql, const ItemCellFormat &format, std::vector<ItemRow> &rows, int limit)
+{
+    if (static_cast<int>(rows.size()) >= limit)
+        return true;
+    rows.reserve(static_cast<size_t>(limit));
+    return db.exec(sql, [&](const SqlRow &row) {
+        rows.push_back(makeItemRow(row, format));
+        return static_cast<int>(rows.size()) >= limit;
+    });
+}
+
+} // namespace ItemListQuery
+
+int compareItemRows(const ItemRow &a, const ItemRow &b, int tag)
+{
+    switch (itemSortKind(tag)) {
+    case ItemSortKind::Number:
+        return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    case ItemSortKind::Real:
+    case ItemSortKind::Integer:
+    case ItemSortKind::DateTime: {
+        const double x = a.keys[tag];
+        const double y = b.keys[tag];
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    case ItemSortKind::Text:
+        return QString::compare(a.cells[tag], b.cells[tag], Qt::CaseInsensitive);
+    case ItemSortKind::None:
+        break;
+    }
+    return 0;
+}
+
+void sortItemRows(std::vector<ItemRow> &rows, int tag, int direction)
+{
+    const int dir = direction == -1 ? -1 : 1;
+    std::stable_sort(rows.begin(), rows.end(), [tag, dir](const ItemRow &a, const ItemRow &b) {
+        return compareItemRows(a, b, tag) * dir < 0;
+    });
+}
+
+} // namespace bidlark

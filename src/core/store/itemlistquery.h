@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
+
+namespace bidlark {
+
+class Database;
+struct SqlRow;
+
+// What a column of the item list shows. Column 0 always shows the item number (tag 0); columns
+// 1 to 19 show the tags of the column sequence.
+enum ItemTag : int {
+    TagNumber = 0,
+    TagTitle = 1,
+    TagRemaining = 2,
+    TagPrice = 3,
+    TagStartPrice = 4,
+    TagCurrency = 5,
+    TagProduct = 6,
+    TagStartQuantity = 7,
+    TagQuantity = 8,
+    TagBids = 9,
+    TagEnded = 10,
+    TagPurchase = 11,
+    TagBegin = 12,
+    TagEnd = 13,
+    TagInsertDate = 14,
+    TagLastUpdate = 15,
+    TagSeller = 16,
+    TagReserve = 17,
+    TagCountry = 18,
+    TagRegion = 19,
+    TagCount = 20
+};
+
+// The 21 columns every query that feeds the item list returns, in this order.
+enum ItemRowField : int {
+    FieldNummer = 0,
+    FieldBezeichnung,
+    FieldProdukt,
+    FieldWaehrung,
+    FieldPreis,
+    FieldStartpreis,
+    FieldStartMenge,
+    FieldMenge,
+    FieldAnzGebote,
+    FieldBeendet,
+    FieldKaufart,
+    FieldBeginn,
+    FieldEnde,
+    FieldInsertDate,
+    FieldLastUpdate,
+    FieldAuktionType,
+    FieldSeller,
+    FieldReservePrice,
+    FieldProduktId,
+    FieldReserved01,
+    FieldRegion,
+    FieldCount
+};
+
+// How the cells of a column compare when the list is sorted on screen.
+enum class ItemSortKind { Number, Real, Integer, DateTime, Text, None };
+ItemSortKind itemSortKind(int tag);
+
+// Qt::Alignment value of a tag's column (left, centre or right).
+int itemColumnAlignment(int tag);
+
+// One row of the item list: the cell texts by tag plus what sorting and drawing need, parsed
+// once when the row is read so that a sort never parses text.
+struct ItemRow
+{
+    std::array<QString, TagCount> cells;
+    qint64 productId = 0;
+    int auctionType = 0; // 0, 1, 2; -1 for any other value (no image)
+    bool ended = false;  // "Y" in the ended column
+
+    qint64 number = 0;                 // tag 0
+    std::array<double, TagCount> keys{}; // tags 3, 4 (reals), 7 to 9 (integers), 12 to 15 (day numbers)
+};
+
+// How rows turn into cell texts.
+struct ItemCellFormat
+{
+    QString remainingFormat; // language text 1221: days, hours, minutes
+    double nowLocal = 0;     // the current local time as a day number
+    // false: dates shown as the list shows them (local, localised text); true: the stored day
+    // numbers as "%f" texts, the same on every machine (for scripts)
+    bool storedDates = false;
+
+    // Current local time, and text 1221 or a plain fallback when it is empty.
+    static ItemCellFormat now(const QString &remainingFormat);
+};
+
+ItemRow makeItemRow(const SqlRow &row, const ItemCellFormat &format);
+
+// The list shows at most this many rows.
+constexpr int ItemListLimit = 1000;
+
+namespace ItemListQuery {
+
+// The selects of a product's and a category's items, without filter and order.
+QString productItems(qint64 productId);
+QString categoryItems(qint64 categoryId);
+
+// The order clause for a sort by the column showing `tag` (-1: none, ordered by the end time);
+// direction 1 ascending, anything else descending. The remaining time orders by the end.
+QString ItemOrderBy(int tag, int direction);
+
+// Runs the query and appends at most `limit` rows (the query is stopped there). Errors are
+// silent: the rows read so far are kept. Returns whether the query ran without error.
+bool read(Database &db, const QString &sql, const ItemCellFormat &format, std::vector<ItemRow> &rows,
+          int limit = ItemListLimit);
+
+} // namespace ItemListQuery
+
+// Compares two rows by the column showing `tag`: <0, 0, >0 for ascending order.
+int compareItemRows(const ItemRow &a, const ItemRow &b, int tag);
+
+// Sorts rows on screen by a tag, direction 1 ascending, -1 descending; equal rows keep their order.
+void sortItemRows(std::vector<ItemRow> &rows, int tag, int direction);
+
+// "12.5abc" reads 12.5, "" and "abc" read 0: the leading number, with a decimal point.
+double leadingReal(const QString &text);
+
+} // namespace bidlark

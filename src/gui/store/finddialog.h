@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace bidlark {
+
+// The find dialog of the item list ("DlgFind"): stays open beside the window; searches
+// downwards by default; the match-case option is shown but disabled.
+class FindDialog final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FindDialog)
+
+public:
+    explicit FindDialog(QWidget *parent = nullptr);
+
+    QString findText() const;
+    bool wholeWord() const;
+    bool down() const;
+    void setFindText(const QString &text);
+
+signals:
+    void findNext(const QString &text, bool wholeWord, bool down);
+
+private:
+    QLineEdit *m_text;
+    QCheckBox *m_wholeWord;
+    QCheckBox *m_matchCase;
+    QRadioButton *m_up;
+    QRadioButton *m_down;
+    QPushButton *m_next;
+};
+
+} // namespace bidlark

@@ -1,0 +1,153 @@
+#include "gui/store/itemlistview.h"
+
+#include "gui/store/itemlistmodel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+#include <algorithm>
+
+namespace bidlark {
+
+ItemListView::ItemListView(QWidget *parent) : QTreeView(parent), m_model(new ItemListModel(this))
+{
+    setObjectName(QStringLiteral("lv"));
+    setModel(m_model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    setSortingEnabled(false); // our own sort: see columnClicked
+    setStyleSheet(QStringLiteral("QTreeView#lv::item { border-right: 1px solid palette(midlight); "
+                                 "border-bottom: 1px solid palette(midlight); }"));
+
+    QHeaderView *h = header();
+    h->setSectionsMovable(false);
+    h->setSectionsClickable(true);
+    h->setStretchLastSection(true);
+    h->setSortIndicatorShown(false);
+    connect(h, &QHeaderView::sectionClicked, this, &ItemListView::columnClicked);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateSortIndicator(); });
+}
+
+int ItemListView::sortTag() const
+{
+    return m_sortColumn < 0 ? -1 : m_model->tagOfColumn(m_sortColumn);
+}
+
+void ItemListView::setSortState(int column, int direction)
+{
+    m_sortColumn = column;
+    m_sortDirection = direction == 1 ? 1 : -1;
+    updateSortIndicator();
+}
+
+void ItemListView::updateSortIndicator()
+{
+    QHeaderView *h = header();
+    if (m_sortColumn < 0) {
+        h->setSortIndicatorShown(false);
+        return;
+    }
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(m_sortColumn, m_sortDirection == 1 ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void ItemListView::columnClicked(int column)
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return;
+    const int previous = m_sortColumn;
+    m_sortDirection = (column == m_sortColumn) ? -m_sortDirection : 1;
+    m_sortColumn = column;
+    updateSortIndicator();
+    m_model->sortRows(m_sortColumn, m_sortDirection);
+    if (previous >= 0 && previous != column && !isColumnHidden(previous))
+        resizeColumnToContents(previous);
+    if (!isColumnHidden(column))
+        resizeColumnToContents(column);
+    if (QModelIndex cur = currentIndex(); cur.isValid())
+        scrollTo(cur);
+}
+
+void ItemListView::sortRows()
+{
+    if (m_sortColumn >= 0)
+        m_model->sortRows(m_sortColumn, m_sortDirection);
+    updateSortIndicator();
+}
+
+void ItemListView::applyColumnVisibility(const QStringList &visible)
+{
+    setColumnHidden(0, false);
+    for (int c = 1; c < m_model->columnCount(); ++c) {
+        const bool hide = c - 1 < visible.size() && visible[c - 1].trimmed() == QLatin1String("0");
+        setColumnHidden(c, hide);
+        if (!hide)
+            resizeColumnToContents(c);
+    }
+}
+
+QStringList ItemListView::columnVisibility() const
+{
+    QStringList list;
+    for (int c = 1; c < m_model->columnCount(); ++c)
+        list << (isColumnHidden(c) ? QStringLiteral("0") : QStringLiteral("1"));
+    return list;
+}
+
+void ItemListView::sizeColumns()
+{
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            resizeColumnToContents(c);
+}
+
+QList<int> ItemListView::selectedRowIndexes() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    const QModelIndexList sel = selectionModel()->selectedRows();
+    for (const QModelIndex &i : sel)
+        rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QStringList ItemListView::selectedNumbers() const
+{
+    QStringList numbers;
+    for (int r : selectedRowIndexes())
+        numbers << m_model->itemRow(r).cells[TagNumber];
+    return numbers;
+}
+
+int ItemListView::currentRowIndex() const
+{
+    const QList<int> rows = selectedRowIndexes();
+    if (rows.isEmpty())
+        return -1;
+    const QModelIndex cur = currentIndex();
+    if (cur.isValid() && rows.contains(cur.row()))
+        return cur.row();
+    return rows.first();
+}
+
+void ItemListView::selectRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QModelIndex idx = m_model->index(row, 0);
+    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(idx);
+}
+
+} // namespace bidlark

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QTreeView>
+
+namespace bidlark {
+
+class ItemListModel;
+
+// The item list "lv": a flat list of item rows with its own model. Clicking a header sorts the
+// rows shown by that column (ascending, then descending on the next click) without going back
+// to the database; ended rows are grey; the tip of a row lists all its cells; selected rows can
+// be dragged onto a product of the tree.
+class ItemListView final : public QTreeView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ItemListView)
+
+public:
+    explicit ItemListView(QWidget *parent = nullptr);
+
+    ItemListModel *itemModel() const { return m_model; }
+
+    // The sort state: the list column (-1 none) and 1 ascending / -1 descending.
+    int sortColumn() const { return m_sortColumn; }
+    int sortDirection() const { return m_sortDirection; }
+    // The tag of the sort column, -1 when none: what the list query orders by.
+    int sortTag() const;
+    void setSortState(int column, int direction);
+
+    // The header click: flips the direction on the same column, else ascending; sorts.
+    void columnClicked(int column);
+    // Sorts the rows by the sort column, when one is set (after a refill).
+    void sortRows();
+
+    // Visibility of columns 1 to 19 ("1" shown, "0" hidden); column 0 is always shown.
+    void applyColumnVisibility(const QStringList &visible);
+    QStringList columnVisibility() const;
+    // Sizes every shown column to its cells and header.
+    void sizeColumns();
+
+    // Selected rows in list order, and their item numbers.
+    QList<int> selectedRowIndexes() const;
+    QStringList selectedNumbers() const;
+    int currentRowIndex() const;
+    // Selects one row (clearing the rest) and scrolls it into view.
+    void selectRow(int row);
+
+private:
+    void updateSortIndicator();
+
+    ItemListModel *m_model;
+    int m_sortColumn = -1;
+    int m_sortDirection = -1;
+};
+
+} // namespace bidlark
