@@ -1,0 +1,259 @@
+#include "core/ebay/ebaydatetime.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace bidlark;
+
+namespace {
+
+double day(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return DayNumberFromDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+} // namespace
+
+// The tests run with TZ=Europe/Berlin.
+class TestEbayDateTime : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dayNumbers()
+    {
+        QCOMPARE(day(1899, 12, 30), 0.0);
+        QCOMPARE(day(2003, 1, 1), 37622.0);
+        QCOMPARE(day(2003, 1, 1, 12), 37622.5);
+        QCOMPARE(day(1, 1, 1), NoDateDayNumber);
+        QDate d;
+        QTime t;
+        QVERIFY(DayNumberToDateTime(37820.5, &d, &t));
+        QCOMPARE(d, QDate(2003, 7, 18));
+        QCOMPARE(t, QTime(12, 0));
+        QVERIFY(!DayNumberToDateTime(1e300, &d, &t));
+        QVERIFY(!DayNumberToDateTime(std::nan(""), &d, &t));
+    }
+
+    void zoneOffset_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("0") << 0 << QStringList{"GMT", "UTC", "WET"};
+        QTest::newRow("-1") << -1 << QStringList{"WAT"};
+        QTest::newRow("-2") << -2 << QStringList{"AT"};
+        QTest::newRow("-3") << -3 << QStringList{"ADT"};
+        QTest::newRow("-4") << -4 << QStringList{"AST", "EDT"};
+        QTest::newRow("-5") << -5 << QStringList{"EST", "CDT"};
+        QTest::newRow("-6") << -6 << QStringList{"CST", "MDT"};
+        QTest::newRow("-7") << -7 << QStringList{"MST", "PDT"};
+        QTest::newRow("-8") << -8 << QStringList{"PST", "YDT"};
+        QTest::newRow("-9") << -9 << QStringList{"YST", "HDT"};
+        QTest::newRow("-10") << -10 << QStringList{"AHST", "CAT", "HST"};
+        QTest::newRow("-11") << -11 << QStringList{"NT"};
+        QTest::newRow("-12") << -12 << QStringList{"IDLW"};
+        QTest::newRow("+1") << 1 << QStringList{"CET", "FWT", "MET", "MEZ", "MEWT", "SWT", "BST"};
+        QTest::newRow("+2") << 2 << QStringList{"EET", "MEST", "CEST", "MESZ", "SST", "FST"};
+        QTest::newRow("+3") << 3 << QStringList{"BT"};
+        QTest::newRow("+7") << 7 << QStringList{"WAST"};
+        QTest::newRow("+8") << 8 << QStringList{"CCT", "WADT"};
+        QTest::newRow("+9") << 9 << QStringList{"JST"};
+        QTest::newRow("+10") << 10 << QStringList{"EAST", "GST"};
+        QTest::newRow("+11") << 11 << QStringList{"EADT"};
+        QTest::newRow("+12") << 12 << QStringList{"IDLE", "NZST"};
+        QTest::newRow("+13") << 13 << QStringList{"NZDT"};
+        QTest::newRow("unknown") << -1 << QStringList{"PDX", "pdt", "", "CEST ", "XYZ"};
+    }
+
+    void zoneOffset()
+    {
+        QFETCH(int, offset);
+        QFETCH(QStringList, names);
+        for (const QString &n : names)
+            QCOMPARE(ZoneOffset(n), offset);
+    }
+
+    void monthNumber()
+    {
+        const QStringList months{"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        for (int i = 0; i < 12; ++i)
+            QCOMPARE(MonthNumber(months.at(i)), i + 1);
+        for (const char *bad : {"jan", "JAN", "January", "", "Jly", "Ja"})
+            QCOMPARE(MonthNumber(QString::fromLatin1(bad)), -1);
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("utc");
+        QTest::addColumn<double>("local");
+        QTest::newRow("PDT") << "Jul-20-03 13:00:00 PDT" << day(2003, 7, 20, 20) << day(2003, 7, 20, 22);
+        QTest::newRow("day moves back") << "Jan-01-03 00:30:00 CET" << day(2002, 12, 31, 23, 30)
+                                        << day(2003, 1, 1, 0, 30);
+        QTest::newRow("year moves forward") << "Dec-31-03 20:00:00 PST" << day(2004, 1, 1, 4) << day(2004, 1, 1, 5);
+        QTest::newRow("misspelt zone is one hour west") << "Jul-20-03 13:00:00 PDX" << day(2003, 7, 20, 14)
+                                                        << day(2003, 7, 20, 16);
+        QTest::newRow("seconds") << "Mar-05-04 08:09:10 GMT" << day(2004, 3, 5, 8, 9, 10) << day(2004, 3, 5, 9, 9, 10);
+        QTest::newRow("leap day") << "Feb-29-04 12:00:00 GMT" << day(2004, 2, 29, 12) << day(2004, 2, 29, 13);
+        QTest::newRow("east of UTC") << "Jun-01-05 05:00:00 NZDT" << day(2005, 5, 31, 16) << day(2005, 5, 31, 18);
+    }
+
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, utc);
+        QFETCH(double, local);
+        TEbayDateTime t;
+        QVERIFY(t.TryParse(text));
+        QVERIFY(std::fabs(t.utc() - utc) < 1e-9);
+        QVERIFY(std::fabs(t.local() - local) < 1e-9);
+        bool ok = false;
+        const TEbayDateTime u = TEbayDateTime::fromEbayText(text, &ok);
+        QVERIFY(ok);
+        QCOMPARE(u.UtcSqlText(), t.UtcSqlText());
+    }
+
+    void parseFails_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bad month") << "Jly-20-03 13:00:00 PDT";
+        QTest::newRow("empty") << "";
+        QTest::newRow("no dashes") << "Jul 20 03 13:00:00 PDT";
+        QTest::newRow("day 32") << "Jul-32-03 13:00:00 PDT";
+        QTest::newRow("no leap day") << "Feb-29-03 13:00:00 PDT";
+        QTest::newRow("day not a number") << "Jul-xx-03 13:00:00 PDT";
+        QTest::newRow("year not a number") << "Jul-20-ab 13:00:00 PDT";
+        QTest::newRow("hour 25") << "Jul-20-03 25:00:00 PDT";
+        QTest::newRow("minute 60") << "Jul-20-03 13:60:00 PDT";
+        QTest::newRow("second 61") << "Jul-20-03 13:00:61 PDT";
+        QTest::newRow("no time") << "Jul-20-03";
+        QTest::newRow("one colon") << "Jul-20-03 13:00";
+        QTest::newRow("huge day") << "Jul-99999999999-03 13:00:00 PDT";
+        QTest::newRow("stored form") << "37820.5";
+    }
+
+    void parseFails()
+    {
+        QFETCH(QString, text);
+        TEbayDateTime t = TEbayDateTime::fromStoredText(u"37820.5");
+        const double utc = t.utc();
+        const double local = t.local();
+        QVERIFY(!t.TryParse(text));
+        QCOMPARE(t.utc(), utc);
+        QCOMPARE(t.local(), local);
+        bool ok = true;
+        const TEbayDateTime u = TEbayDateTime::fromEbayText(text, &ok);
+        QVERIFY(!ok);
+        QCOMPARE(u.utc(), 0.0);
+        QCOMPARE(u.local(), 0.0);
+    }
+
+    void storedText_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<double>("local");
+        QTest::newRow("noon") << "37820.5" << "37820.500000" << 37820.5 + 2.0 / 24;
+        QTest::newRow("six decimals") << "37820.541667" << "37820.541667" << 37820.541667 + 2.0 / 24;
+        QTest::newRow("winter") << "37622.0" << "37622.000000" << 37622.0 + 1.0 / 24;
+        QTest::newRow("no date is not converted") << "-693593.0" << "-693593.000000" << -693593.0;
+        QTest::newRow("no text") << "" << "0.000000" << 0.0 + 1.0 / 24;
+        QTest::newRow("leading numeric part") << "37820.5abc" << "37820.500000" << 37820.5 + 2.0 / 24;
+        QTest::newRow("comma is no decimal mark") << "37820,5" << "37820.000000" << 37820.0 + 2.0 / 24;
+        QTest::newRow("garbage") << "abc" << "0.000000" << 0.0 + 1.0 / 24;
+    }
+
+    void storedText()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, sql);
+        QFETCH(double, local);
+        const TEbayDateTime t = TEbayDateTime::fromStoredText(stored);
+        QCOMPARE(t.UtcSqlText(), sql);
+        QVERIFY2(std::fabs(t.local() - local) < 1e-6, qPrintable(QString::number(t.local(), 'f', 6)));
+    }
+
+    void storedFormIgnoresLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const TEbayDateTime t = TEbayDateTime::fromStoredText(u"37820.5");
+        QCOMPARE(t.UtcSqlText(), QString("37820.500000"));
+        QCOMPARE(ReadStoredNumber(u"37820.5"), 37820.5);
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void readStoredNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("plain") << "12.5" << 12.5;
+        QTest::newRow("blanks and sign") << "  -3" << -3.0;
+        QTest::newRow("plus") << "+4.25" << 4.25;
+        QTest::newRow("exponent") << "1e3" << 1000.0;
+        QTest::newRow("lone e") << "5e" << 5.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("point only") << "." << 0.0;
+        QTest::newRow("out of range") << "1e999999" << 0.0;
+    }
+
+    void readStoredNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(ReadStoredNumber(text), value);
+    }
+
+    void setLocal()
+    {
+        TEbayDateTime t;
+        const double local = day(2003, 7, 20, 22);
+        t.SetLocal(local);
+        QCOMPARE(t.local(), local);
+        // The offset in force now, whatever the date (the program has always done so).
+        const double expected = local - QDateTime::currentDateTime().offsetFromUtc() / 86400.0;
+        QVERIFY(std::fabs(t.utc() - expected) < 1e-9);
+    }
+
+    void localDateAndTexts()
+    {
+        const TEbayDateTime t = TEbayDateTime::fromEbayText(u"Jul-20-03 23:30:00 PDT");
+        QCOMPARE(t.LocalDate(), QDate(2003, 7, 21));
+        QVERIFY(!t.LocalText(false).isEmpty());
+        QVERIFY(t.LocalText(true).contains(QLatin1String("2003")));
+        QVERIFY(t.LocalText(true).contains(QLatin1String("08:30:00")));
+        QVERIFY(t.ValueText().contains(QLatin1String("06:30:00")));
+        // Midnight leaves the time out.
+        QVERIFY(!TEbayDateTime::fromStoredText(u"37622.0").ValueText().contains(u':'));
+        QVERIFY(TEbayDateTime::fromStoredText(u"37622.5").ValueText().contains(u':'));
+        QCOMPARE(TEbayDateTime().LocalDate(), QDate(1899, 12, 30));
+        QVERIFY(TEbayDateTime::fromStoredText(u"1e300").LocalText(true).isEmpty());
+    }
+
+    void remainingTimeText_data()
+    {
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("b");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a after b") << 10.0 << 9.0 << "%d:%d:%d" << "-";
+        QTest::newRow("one and a half days") << 100.0 << 101.5 << "%d Tage %d Std %d Min" << "1 Tage 12 Std 0 Min";
+        QTest::newRow("equal") << 5.0 << 5.0 << "%d %d %d" << "0 0 0";
+        QTest::newRow("hours and minutes") << 0.0 << 2.0 + 3.0 / 24 + 15.0 / 1440 << "%dd %.2dh %2dm" << "2d 03h 15m";
+        QTest::newRow("percent and extra") << 0.0 << 1.0 << "%d%% %d %d %d %s" << "1% 0 0 %d %s";
+    }
+
+    void remainingTimeText()
+    {
+        QFETCH(double, a);
+        QFETCH(double, b);
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        QCOMPARE(RemainingTimeText(a, b, format), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEbayDateTime)
+#include "tst_ebaydatetime.moc"

@@ -1,0 +1,266 @@
+#include "core/ebay/htmltext.h"
+#include "core/ebay/pagedecoding.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+using namespace bidlark;
+
+namespace {
+
+const QString Nbsp = QString(QChar(0xA0));
+
+// The block removal as the rules state it, one search from the start per step: the reference
+// for the one-pass removal.
+void naiveRemove(QString &s, const QString &start, const QString &end)
+{
+    auto upper = [](QString t) {
+        for (QChar &c : t) {
+            if (c >= u'a' && c <= u'z')
+                c = QChar(c.unicode() - 32);
+        }
+        return t;
+    };
+    for (;;) {
+        const QString up = upper(s);
+        const qsizetype a = up.indexOf(start);
+        if (a < 0)
+            return;
+        const qsizetype b = up.indexOf(end);
+        if (b >= 0 && b < a)
+            s.remove(b, end.size());
+        else if (b < 0)
+            s.truncate(a);
+        else
+            s.remove(a, b - a + end.size());
+    }
+}
+
+} // namespace
+
+class TestHtmlText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void htmlToLines_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("lines");
+        const QStringList none;
+        QTest::newRow("apostrophe doubled") << "<td>O'Neil</td>" << QStringList{"O''Neil"};
+        QTest::newRow("numeric apostrophe") << "<td>O&#39;Neil</td>" << QStringList{"O''Neil"};
+        QTest::newRow("apostrophe by a negative number") << "<td>a&#-217;b</td>" << QStringList{"a''b"};
+        QTest::newRow("nbsp only") << "<td>&nbsp;</td><td>x</td>" << QStringList{"x"};
+        QTest::newRow("spaces only") << "<td>   </td><td>\t\r\n</td>" << none;
+        QTest::newRow("nbsp and letter") << "<td>&nbsp;a</td>" << QStringList{Nbsp + "a"};
+        QTest::newRow("raw nbsp is a space") << QString("<td>a" + Nbsp + "b" + Nbsp + "</td>") << QStringList{"a b"};
+        QTest::newRow("price split by tags") << "<b>Price:</b> US $9.99<br>" << QStringList{"Price:", "US $9.99"};
+        QTest::newRow("CR LF") << "<p>one\r\ntwo</p>" << QStringList{"one two"};
+        QTest::newRow("inner blanks kept") << "<p>a   b\tc</p>" << QStringList{"a   b\tc"};
+        QTest::newRow("stray end before block")
+            << "<p>a</p></SCRIPT><p>b</p><script>var x='<p>c</p>';</script><p>d</p>" << QStringList{"a", "b", "d"};
+        QTest::newRow("stray end without any block") << "<p>a</p></script>b<p>c</p>" << QStringList{"a", "b", "c"};
+        QTest::newRow("mixed case script") << "<ScRiPt>x</sCrIpT><p>a</p>" << QStringList{"a"};
+        QTest::newRow("two scripts") << "<script>1</script><p>a</p><script>2</script><p>b</p>" << QStringList{"a", "b"};
+        QTest::newRow("script without end cuts the rest") << "<p>a</p><script>var b; <p>c</p>" << QStringList{"a"};
+        QTest::newRow("markers joined by a removal") << "<scr</SCRIPT>ipt>hidden</script><p>a</p><script></script>"
+                                                     << QStringList{"a"};
+        QTest::newRow("title removed") << "<title>T</title><p>a</p>" << QStringList{"a"};
+        QTest::newRow("stray title end") << "<p>a</p></title><title>T</title><p>b</p>" << QStringList{"a", "b"};
+        QTest::newRow("title without end") << "<p>a</p><TITLE>x<p>b</p>" << QStringList{"a"};
+        QTest::newRow("dotless i is no letter of a marker")
+            << QString::fromUtf8("<scr\u0131pt>x</scr\u0131pt><p>a</p>") << QStringList{"x", "a"};
+        QTest::newRow("copyright") << "<p>&copy; 2003</p>" << QStringList{QString(QChar(169)) + " 2003"};
+        QTest::newRow("entity outside Latin-1") << "<p>&hearts;</p>" << QStringList{"?"};
+        QTest::newRow("euro by number") << "<p>&#8364;</p>" << QStringList{"?"};
+        QTest::newRow("A by number") << "<p>&#65;</p>" << QStringList{"A"};
+        QTest::newRow("amp") << "<p>AT&amp;T</p>" << QStringList{"AT&T"};
+        QTest::newRow("tail text dropped") << "<p>a</p>tail" << QStringList{"a"};
+        QTest::newRow("comment skipped like a tag") << "<!-- c --><p>a</p>" << QStringList{"a"};
+        QTest::newRow("style text stays") << "<style>td { x }</style><p>a</p>" << QStringList{"td { x }", "a"};
+        QTest::newRow("no semicolon: text kept") << "<p>AT&T rocks and rolls</p>" << QStringList{"AT&T rocks and rolls"};
+        QTest::newRow("apostrophe inside the raw ten") << "<p>&'abcdefghijkl</p>" << QStringList{"&''abcdefghijkl"};
+        QTest::newRow("apostrophe ending the raw ten") << "<p>&abcdefgh'xyz</p>" << QStringList{"&abcdefgh''xyz"};
+        QTest::newRow("apostrophe after the raw ten") << "<p>&abcdefghi'xyz</p>" << QStringList{"&abcdefghi''xyz"};
+        QTest::newRow("semicolon at eleven still an entity") << "<p>&#12345678;x</p>" << QStringList{"?x"};
+        QTest::newRow("tag ends a pending entity") << "<p>R&D</p>" << QStringList{"R&D"};
+        QTest::newRow("bare ampersand at the end") << "<p>a</p>x &" << QStringList{"a"};
+        QTest::newRow("line break in a pending entity") << "<p>&ab\r\ncdefghijkl</p>" << QStringList{"&ab cdefghijkl"};
+        QTest::newRow("named entities exact") << "<p>&Auml;&auml;&AMP;</p>"
+                                              << QStringList{QString(QChar(0xC4)) + QChar(0xE4) + "?"};
+        QTest::newRow("NUL dropped") << QString("<p>a" + QString(QChar(0)) + "b</p>") << QStringList{"ab"};
+        QTest::newRow("empty page") << "" << none;
+        QTest::newRow("only a tag start") << "<" << none;
+    }
+
+    void htmlToLines()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, lines);
+        QStringList out{"stale"};
+        QString copy = page;
+        HtmlToLines(copy, out);
+        QCOMPARE(out, lines);
+        QCOMPARE(HtmlToLines(page), lines);
+    }
+
+    // The page handed in loses its script and title blocks.
+    void htmlToLinesCutsCallersPage()
+    {
+        QString page = "<p>a</p><script>x</script><title>t</title><p>b</p>";
+        QStringList lines;
+        HtmlToLines(page, lines);
+        QCOMPARE(page, QString("<p>a</p><p>b</p>"));
+    }
+
+    // The one-pass removal against the rules applied literally, on pages made of marker
+    // fragments that join in every way.
+    void blockRemovalMatchesRules()
+    {
+        const QStringList pieces{"<script", "</script>", "<SCR", "IPT", "ipt>", "</scr", "<", ">", "a", " ",
+                                 "<title", "</TITLE>", "<tit", "le>", "</ti", "tle>", "x'"};
+        QRandomGenerator rng(4711);
+        for (int round = 0; round < 3000; ++round) {
+            QString page;
+            const int count = rng.bounded(1, 30);
+            for (int i = 0; i < count; ++i)
+                page += pieces.at(rng.bounded(pieces.size()));
+            QString expected = page;
+            naiveRemove(expected, "<SCRIPT", "</SCRIPT>");
+            naiveRemove(expected, "<TITLE", "</TITLE>");
+            QString actual = page;
+            QStringList lines;
+            HtmlToLines(actual, lines);
+            if (actual != expected)
+                QFAIL(qPrintable(QString("page %1: got %2, expected %3").arg(page, actual, expected)));
+        }
+    }
+
+    void decodeHtmlEntity_data()
+    {
+        QTest::addColumn<QString>("entity");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("amp") << "&amp;" << "&";
+        QTest::newRow("AMP not known") << "&AMP;" << "?";
+        QTest::newRow("apostrophe") << "&#39;" << "''";
+        QTest::newRow("A") << "&#65;" << "A";
+        QTest::newRow("plus sign") << "&#+66;" << "B";
+        QTest::newRow("negative low byte") << "&#-191;" << "A";
+        QTest::newRow("above 255") << "&#8364;" << "?";
+        QTest::newRow("256") << "&#256;" << "?";
+        QTest::newRow("255") << "&#255;" << QString(QChar(255));
+        QTest::newRow("huge") << "&#99999999999999999999;" << "?";
+        QTest::newRow("no digits") << "&#;" << "?";
+        QTest::newRow("hex not read") << "&#x41;" << "?";
+        QTest::newRow("zero") << "&#0;" << "?";
+        QTest::newRow("digits then junk") << "&#65abc;" << "A";
+        QTest::newRow("Windows en dash") << "&#150;" << QString(QChar(0x2013));
+        QTest::newRow("nbsp") << "&nbsp;" << QString(QChar(0xA0));
+        QTest::newRow("copy") << "&copy;" << QString(QChar(169));
+        QTest::newRow("frac34") << "&frac34;" << QString(QChar(190));
+        QTest::newRow("Auml") << "&Auml;" << QString(QChar(0xC4));
+        QTest::newRow("szlig") << "&szlig;" << QString(QChar(0xDF));
+        QTest::newRow("yuml") << "&yuml;" << QString(QChar(255));
+        QTest::newRow("lt") << "&lt;" << "?";
+        QTest::newRow("gt") << "&gt;" << "?";
+        QTest::newRow("quot") << "&quot;" << "?";
+        QTest::newRow("apos") << "&apos;" << "?";
+        QTest::newRow("euro name") << "&euro;" << "?";
+        QTest::newRow("neither end") << "abc" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("only ampersand") << "&abc" << "?";
+        QTest::newRow("only semicolon") << "abc;" << "?";
+        QTest::newRow("ampersand only") << "&" << "?";
+    }
+
+    void decodeHtmlEntity()
+    {
+        QFETCH(QString, entity);
+        QFETCH(QString, result);
+        QCOMPARE(DecodeHtmlEntity(entity), result);
+    }
+
+    void extractors_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("currency");
+        QTest::newRow("dollars") << "US $1,234.56" << "1234.56" << "US $";
+        QTest::newRow("bids") << "12 bids" << "12" << "";
+        QTest::newRow("comma decimal") << "EUR 1,50" << "150" << "EUR";
+        QTest::newRow("euro") << "EUR 12.00" << "12.00" << "EUR";
+        QTest::newRow("leading point") << ".5" << ".5" << "";
+        QTest::newRow("no digits") << "free" << "" << "free";
+        QTest::newRow("control trimmed") << "  GBP\t7" << "7" << "GBP";
+        QTest::newRow("nbsp kept") << QString(Nbsp + "EUR 5") << "5" << QString(Nbsp + "EUR");
+        QTest::newRow("empty") << "" << "" << "";
+    }
+
+    void extractors()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, number);
+        QFETCH(QString, currency);
+        QCOMPARE(ExtractNumber(text), number);
+        QCOMPARE(ExtractCurrency(text), currency);
+    }
+
+    void valueAfterColon_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("item number") << "Item number: 2143" << "2143";
+        QTest::newRow("no colon") << "abc" << "bc";
+        QTest::newRow("colon last") << "a:" << "";
+        QTest::newRow("one after colon") << "x:y" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("first colon") << "a: b: c" << "b: c";
+    }
+
+    void valueAfterColon()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        QCOMPARE(ValueAfterColon(text), value);
+    }
+
+    void decodePage_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QString>("text");
+        const QString cafe = QString::fromUtf8("Caf\u00e9 \u20ac");
+        QTest::newRow("default Windows-1252") << QByteArray("Caf\xe9 \x80") << QByteArray() << cafe;
+        QTest::newRow("header utf-8") << QByteArray("Caf\xc3\xa9 \xe2\x82\xac") << QByteArray("text/html; charset=UTF-8")
+                                      << cafe;
+        QTest::newRow("quoted header charset") << QByteArray("Caf\xc3\xa9 \xe2\x82\xac")
+                                               << QByteArray("text/html; charset=\"utf-8\"") << cafe;
+        QTest::newRow("header wins over meta") << QByteArray("<meta charset=utf-8>Caf\xe9 \x80")
+                                               << QByteArray("text/html; charset=windows-1252")
+                                               << QString("<meta charset=utf-8>" + cafe);
+        QTest::newRow("meta charset") << QByteArray("<META CHARSET=\"UTF-8\">Caf\xc3\xa9 \xe2\x82\xac") << QByteArray()
+                                      << QString("<META CHARSET=\"UTF-8\">" + cafe);
+        QTest::newRow("meta http-equiv") << QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                                       "charset=iso-8859-1\">Caf\xe9 \x80")
+                                         << QByteArray("text/html")
+                                         << QString("<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                                    "charset=iso-8859-1\">" + cafe);
+        QTest::newRow("unknown charset") << QByteArray("Caf\xe9 \x80") << QByteArray("text/html; charset=x-nonsense")
+                                         << cafe;
+        QTest::newRow("utf-8 byte order mark") << QByteArray("\xef\xbb\xbf" "Caf\xc3\xa9 \xe2\x82\xac") << QByteArray()
+                                               << cafe;
+        QTest::newRow("empty") << QByteArray() << QByteArray() << QString();
+    }
+
+    void decodePage()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QString, text);
+        QCOMPARE(DecodePage(body, contentType), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHtmlText)
+#include "tst_htmltext.moc"

@@ -1,0 +1,104 @@
+#include "cli/cli.h"
+#include "testconfig.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct CliRun
+{
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+CliRun runCli(const QStringList &args)
+{
+    CliRun r;
+    QTextStream out(&r.out);
+    QTextStream err(&r.err);
+    // The page commands never touch the program's files; point them at a temporary folder
+    // anyway so that nothing could.
+    static QTemporaryDir dir;
+    r.code = bidlark::cli::run(QStringList{"--db", dir.filePath("x.db"), "--ini", dir.filePath("x.ini")} + args, out, err,
+                               dir.filePath("bidlark"));
+    out.flush();
+    err.flush();
+    return r;
+}
+
+QString data(const char *name)
+{
+    return QStringLiteral(BIDLARK_TESTS_SOURCE_DIR "/ebay/data/") + QString::fromLatin1(name);
+}
+
+} // namespace
+
+class TestPageCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commands_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err"); // a part of stderr
+        QTest::newRow("lines") << QStringList{"lines", data("power_auction.html")} << 0
+                               << "Item number: 9876543210\nDutch auction of ten identical lamps\nMultiple item auction\n"
+                                  "Starting bid:\nGBP 12.00\nQuantity:\n10\nHistory:\n0 bids\nDescription\n"
+                               << "";
+        QTest::newRow("lines of a missing file") << QStringList{"lines", data("missing.html")} << 1 << "" << "missing.html";
+        QTest::newRow("parse-item") << QStringList{"parse-item", data("fixed_price.html")} << 0
+                                    << "\"Blank CD-R 50 pack\",3350012,\"US $\",9.99,,5,,N,N,37621.979167,-693593.0,"
+                                       "\" \",N,Berlin,\" \",2,\" \"\n"
+                                    << "";
+        QTest::newRow("parse-item marker") << QStringList{"parse-item", data("invalid_item.html")} << 0 << "Invalid_Item\n"
+                                           << "";
+        QTest::newRow("parse-item unreadable") << QStringList{"parse-item", data("no_item_number.html")} << 1 << ""
+                                               << "Item number:";
+        QTest::newRow("parse-item bad date") << QStringList{"parse-item", data("bad_date.html")} << 1 << ""
+                                             << "Jly-20-03";
+        QTest::newRow("ebay-date") << QStringList{"ebay-date", "Jul-20-03 13:00:00 PDT"} << 0 << "37822.833333\n" << "";
+        QTest::newRow("ebay-date words") << QStringList{"ebay-date", "Dec-31-03", "20:00:00", "PST"} << 0
+                                         << "37987.166667\n" << "";
+        QTest::newRow("ebay-date bad") << QStringList{"ebay-date", "Jly-20-03 13:00:00 PDT"} << 1 << ""
+                                       << "not an eBay date";
+        QTest::newRow("ebay-date nothing") << QStringList{"ebay-date"} << 2 << "" << "usage";
+        QTest::newRow("item-number") << QStringList{"item-number", "http://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&item=2143"}
+                                     << 0 << "2143\n" << "";
+        QTest::newRow("item-number today") << QStringList{"item-number", "https://www.ebay.com/itm/Guitar/123456789012?x=1"}
+                                           << 0 << "123456789012\n" << "";
+        QTest::newRow("item-number none") << QStringList{"item-number", "http://www.ebay.com/"} << 0 << "0\n" << "";
+        QTest::newRow("item-number two") << QStringList{"item-number", "a", "b"} << 2 << "" << "usage";
+        QTest::newRow("lines nothing") << QStringList{"lines"} << 2 << "" << "usage";
+        QTest::newRow("parse-item nothing") << QStringList{"parse-item"} << 2 << "" << "usage";
+    }
+
+    void commands()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const CliRun r = runCli(args);
+        QCOMPARE(r.code, code);
+        QCOMPARE(r.out, out);
+        if (err.isEmpty())
+            QCOMPARE(r.err, QString());
+        else
+            QVERIFY2(r.err.contains(err), qPrintable(r.err));
+    }
+
+    void helpListsCommands()
+    {
+        const CliRun r = runCli({"--help"});
+        for (const char *c : {"lines FILE", "parse-item FILE", "ebay-date TEXT", "item-number URL"})
+            QVERIFY2(r.out.contains(QLatin1String(c)), qPrintable(r.out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPageCli)
+#include "tst_pagecli.moc"
