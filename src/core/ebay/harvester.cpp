@@ -111,7 +111,7 @@ Harvester::~Harvester()
 {
     if (m_running) {
         m_running = false;
-        m_flags->busy = false;
+        *m_busy = false;
     }
 }
 
@@ -128,11 +128,11 @@ void Harvester::setDownloadPrefix(const QString &prefix)
 
 bool Harvester::start(const QList<HarvestBookmark> &bookmarks)
 {
-    if (m_running || m_flags->busy)
+    if (m_running || *m_busy)
         return false;
     m_running = true;
-    m_flags->busy = true;
-    m_flags->cont = true;
+    *m_busy = true;
+    *m_cont = true;
     m_bookmarks = bookmarks;
     m_bookmark = 0;
     m_totals = HarvestTotals();
@@ -145,7 +145,7 @@ bool Harvester::start(const QList<HarvestBookmark> &bookmarks)
 
 void Harvester::cancel()
 {
-    m_flags->cont = false;
+    *m_cont = false;
     if (m_running && m_client.isBusy() && !m_grace->isActive())
         m_grace->start(m_graceMs);
 }
@@ -154,7 +154,7 @@ void Harvester::nextBookmark()
 {
     if (!m_running)
         return;
-    if (!m_flags->cont) {
+    if (!*m_cont) {
         finish(m_stopReason);
         return;
     }
@@ -183,7 +183,7 @@ void Harvester::fetchPage()
         fail(HarvestEnd::Failed);
         return;
     }
-    if (!m_flags->cont)
+    if (!*m_cont)
         cancel();
 }
 
@@ -207,7 +207,7 @@ void Harvester::onListPage(const FetchResult &result)
         m_ui.showMessageBox(message, text(1185), MbError);
         // The page counts as empty and the harvest stops after it.
         m_stopReason = HarvestEnd::Failed;
-        m_flags->cont = false;
+        *m_cont = false;
         afterPage(false);
         return;
     }
@@ -237,7 +237,7 @@ void Harvester::nextItem()
         return;
     m_fetcher->FetchAndStoreItem(m_numbers.at(m_item), m_bookmarks.at(m_bookmark).productId,
                                  [this](FetchStoreOutcome o) { onItem(o); });
-    if (!m_flags->cont)
+    if (!*m_cont)
         cancel();
 }
 
@@ -259,7 +259,7 @@ void Harvester::onItem(FetchStoreOutcome outcome)
         break;
     case FetchStoreOutcome::SiteUnavailable:
         m_stopReason = HarvestEnd::SiteUnavailable;
-        m_flags->cont = false;
+        *m_cont = false;
         break;
     case FetchStoreOutcome::Aborted:
         fail(HarvestEnd::Cancelled);
@@ -271,7 +271,7 @@ void Harvester::onItem(FetchStoreOutcome outcome)
         return;
     }
     ++m_item;
-    if (!m_flags->cont) {
+    if (!*m_cont) {
         afterPage(false);
         return;
     }
@@ -280,7 +280,7 @@ void Harvester::onItem(FetchStoreOutcome outcome)
 
 void Harvester::afterPage(bool more)
 {
-    if (more && m_flags->cont) {
+    if (more && *m_cont) {
         m_skip += m_step;
         SetSkip(m_address, m_skip);
         ++m_page;
@@ -293,7 +293,7 @@ void Harvester::afterPage(bool more)
 
 void Harvester::fail(HarvestEnd end)
 {
-    m_flags->cont = false;
+    *m_cont = false;
     finish(end);
 }
 
@@ -308,7 +308,7 @@ void Harvester::finish(HarvestEnd end)
     m_end = end;
     m_numbers.clear();
     m_bookmarks.clear();
-    m_flags->busy = false;
+    *m_busy = false;
     emit finished(end);
 }
 

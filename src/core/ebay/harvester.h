@@ -73,8 +73,13 @@ public:
     Harvester(Database &db, UserInterface &ui, WebClient &client, QObject *parent = nullptr);
     ~Harvester() override;
 
-    void setFlags(RunFlags *flags) { m_flags = flags ? flags : &m_ownFlags; }
-    RunFlags &flags() const { return *m_flags; }
+    // The window's busy and continue flags; without them the harvest keeps its own.
+    void setFlags(bool *busy, bool *cont)
+    {
+        m_busy = busy ? busy : &m_ownFlags.busy;
+        m_cont = cont ? cont : &m_ownFlags.cont;
+    }
+    void setFlags(RunFlags *flags) { setFlags(flags ? &flags->busy : nullptr, flags ? &flags->cont : nullptr); }
     void setTextFunction(TextFunction text);
     void setDownloadPrefix(const QString &prefix);
     void setCancelGrace(int ms) { m_graceMs = ms; }
@@ -112,7 +117,8 @@ private:
     WebClient &m_client;
     ItemFetcher *m_fetcher;
     RunFlags m_ownFlags;
-    RunFlags *m_flags = &m_ownFlags;
+    bool *m_busy = &m_ownFlags.busy;
+    bool *m_cont = &m_ownFlags.cont;
     TextFunction m_text;
     QTimer *m_grace;
     int m_graceMs = 2000;

@@ -43,7 +43,7 @@ UpdateRun::~UpdateRun()
     // A window torn down mid-run must not keep a busy flag set.
     if (m_running) {
         m_running = false;
-        m_flags->busy = false;
+        *m_busy = false;
     }
 }
 
@@ -56,11 +56,11 @@ QString UpdateRun::rowQuery(const QString &condition)
 
 bool UpdateRun::start(const QString &condition)
 {
-    if (m_running || m_flags->busy)
+    if (m_running || *m_busy)
         return false;
     m_running = true;
-    m_flags->busy = true;
-    m_flags->cont = true;
+    *m_busy = true;
+    *m_cont = true;
     m_totals = UpdateTotals();
     m_end = UpdateEnd::Completed;
     m_errorText.clear();
@@ -83,7 +83,7 @@ bool UpdateRun::start(const QString &condition)
 
 void UpdateRun::cancel()
 {
-    m_flags->cont = false;
+    *m_cont = false;
     if (m_running && m_client.isBusy() && !m_grace->isActive())
         m_grace->start(m_graceMs);
 }
@@ -97,7 +97,7 @@ void UpdateRun::next()
         finish(UpdateEnd::Completed);
         return;
     }
-    if (!m_flags->cont) {
+    if (!*m_cont) {
         finish(UpdateEnd::Cancelled);
         return;
     }
@@ -118,7 +118,7 @@ void UpdateRun::next()
         finish(UpdateEnd::ConnectionFailed);
         return;
     }
-    if (!m_flags->cont)
+    if (!*m_cont)
         cancel();
 }
 
@@ -207,7 +207,7 @@ void UpdateRun::finish(UpdateEnd end)
         m_client.abort();
     m_end = end;
     m_numbers.clear();
-    m_flags->busy = false;
+    *m_busy = false;
     emit finished(end);
 }
 

@@ -57,9 +57,13 @@ public:
     UpdateRun(Database &db, UserInterface &ui, WebClient &client, QObject *parent = nullptr);
     ~UpdateRun() override;
 
-    // The window's busy/continue flags; without them the run keeps its own.
-    void setFlags(RunFlags *flags) { m_flags = flags ? flags : &m_ownFlags; }
-    RunFlags &flags() const { return *m_flags; }
+    // The window's busy and continue flags; without them the run keeps its own.
+    void setFlags(bool *busy, bool *cont)
+    {
+        m_busy = busy ? busy : &m_ownFlags.busy;
+        m_cont = cont ? cont : &m_ownFlags.cont;
+    }
+    void setFlags(RunFlags *flags) { setFlags(flags ? &flags->busy : nullptr, flags ? &flags->cont : nullptr); }
     void setTextFunction(TextFunction text) { m_text = std::move(text); }
     void setDownloadPrefix(const QString &prefix) { m_prefix = prefix; }
     QString downloadPrefix() const { return m_prefix; }
@@ -99,7 +103,8 @@ private:
     UserInterface &m_ui;
     WebClient &m_client;
     RunFlags m_ownFlags;
-    RunFlags *m_flags = &m_ownFlags;
+    bool *m_busy = &m_ownFlags.busy;
+    bool *m_cont = &m_ownFlags.cont;
     TextFunction m_text;
     QString m_prefix;
     QTimer *m_grace = nullptr;

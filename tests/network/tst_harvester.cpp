@@ -1,0 +1,360 @@
+#include "core/ebay/harvester.h"
+#include "core/ebay/webclient.h"
+#include "networkfixture.h"
+
+#include <QSignalSpy>
+
+using namespace bidlark;
+
+Q_DECLARE_METATYPE(bidlark::HarvestEnd)
+
+class TestHarvester : public QObject
+{
+    Q_OBJECT
+
+    NetworkFixture f;
+    std::unique_ptr<WebClient> client;
+    std::unique_ptr<Harvester> harvester;
+    RunFlags flags;
+
+    HarvestEnd harvest(const QList<HarvestBookmark> &bookmarks)
+    {
+        QSignalSpy finished(harvester.get(), &Harvester::finished);
+        [&] { QVERIFY(harvester->start(bookmarks)); }();
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000); }();
+        return harvester->lastEnd();
+    }
+
+    QString search(const QByteArray &query) const { return f.site->base() + QString::fromLatin1("/search.dll?" + query); }
+
+    // A list page at path with the given numbers; each is also served as an item page.
+    void serveList(const QByteArray &path, const QStringList &numbers, bool amp = false)
+    {
+        f.site->setPage(path, FakePages::resultList(numbers, amp));
+        for (const QString &n : numbers)
+            f.serveItem(n);
+    }
+
+    int requestsFor(const QByteArray &part) const
+    {
+        int n = 0;
+        for (const QByteArray &p : f.site->requestedPaths())
+            n += p.contains(part) ? 1 : 0;
+        return n;
+    }
+
+    int storedIn(qint64 product)
+    {
+        return f.db->scalar(QStringLiteral("select count(*) from item where produkt_id = %1").arg(product)).toInt();
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(f.setUp());
+        client = std::make_unique<WebClient>();
+        harvester = std::make_unique<Harvester>(*f.db, f.ui, *client);
+        flags = RunFlags();
+        harvester->setFlags(&flags);
+        harvester->setTextFunction(&NetworkFixture::langText);
+        harvester->setDownloadPrefix(f.site->itemPrefix());
+    }
+
+    void cleanup()
+    {
+        harvester.reset();
+        client.reset();
+        f.tearDown();
+    }
+
+    void recordsPerPage_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("no key") << "http://s/search.dll?q=a" << 50 << true;
+        QTest::newRow("100") << "http://s/search.dll?q=a&maxRecordsPerPage=100&x=1" << 100 << true;
+        QTest::newRow("at the end") << "http://s/search.dll?q=a&maxRecordsPerPage=25" << 25 << true;
+        QTest::newRow("six digits at most") << "http://s/search.dll?a&maxRecordsPerPage=1234567" << 123456 << true;
+        QTest::newRow("zero counts as 50") << "http://s/search.dll?a&maxRecordsPerPage=0" << 50 << true;
+        QTest::newRow("no digits") << "http://s/search.dll?a&maxRecordsPerPage=all" << 50 << false;
+        QTest::newRow("empty value at the end") << "http://s/search.dll?a&maxRecordsPerPage=" << 50 << false;
+    }
+
+    void recordsPerPage()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, size);
+        QFETCH(bool, ok);
+        bool read = !ok;
+        QCOMPARE(GetRecordsPerPage(address, &read), size);
+        QCOMPARE(read, ok);
+    }
+
+    void setSkip_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("appended") << "http://s/search.dll?q=a" << 50 << "http://s/search.dll?q=a&skip=50";
+        QTest::newRow("replaced at the end") << "http://s/search.dll?q=a&skip=50" << 100
+                                             << "http://s/search.dll?q=a&skip=100";
+        QTest::newRow("replaced in the middle, moved to the end")
+            << "http://s/search.dll?q=a&skip=150&sort=2" << 50 << "http://s/search.dll?q=a&sort=2&skip=50";
+        QTest::newRow("key without digits") << "http://s/search.dll?q=a&skip=&x=1" << 50
+                                            << "http://s/search.dll?q=a&x=1&skip=50";
+    }
+
+    void setSkip()
+    {
+        QFETCH(QString, address);
+        QFETCH(int, count);
+        QFETCH(QString, result);
+        SetSkip(address, count);
+        QCOMPARE(address, result);
+    }
+
+    void collectItemNumbers_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("plain links") << QString::fromLatin1(FakePages::resultList({"11", "22", "33"}))
+                                     << QStringList{"11", "22", "33"};
+        QTest::newRow("entity ampersands") << QString::fromLatin1(FakePages::resultList({"11", "22"}, true))
+                                           << QStringList{"11", "22"};
+        QTest::newRow("double entity") << "<a href=\"x?ViewItem&amp;amp;item=77\">" << QStringList{"77"};
+        QTest::newRow("repeated numbers once, first order")
+            << "&item=5 &item=6 &item=5 &item=7 &item=6" << QStringList{"5", "6", "7"};
+        QTest::newRow("zero and no digits are dropped") << "&item=0 &item=abc &item=8" << QStringList{"8"};
+        QTest::newRow("line break pair inside a link") << "&item=12\r\n34&x" << QStringList{"1234"};
+        QTest::newRow("nothing") << "<html>no results</html>" << QStringList{};
+        QTest::newRow("too long for 64 bits") << "&item=99999999999999999999 &item=9" << QStringList{"9"};
+    }
+
+    void collectItemNumbers()
+    {
+        QFETCH(QString, page);
+        QFETCH(QStringList, numbers);
+        QCOMPARE(CollectItemNumbers(page), numbers);
+    }
+
+    void pagesInStepsOfFifty()
+    {
+        serveList("/search.dll?q=bike", {"101", "102", "101"});
+        serveList("/search.dll?q=bike&skip=50", {"103"});
+        serveList("/search.dll?q=bike&skip=100", {});
+        QSignalSpy progress(harvester.get(), &Harvester::progress);
+        QCOMPARE(harvest({{search("q=bike"), 1}}), HarvestEnd::Completed);
+        QList<QByteArray> lists;
+        for (const QByteArray &p : f.site->requestedPaths()) {
+            if (p.startsWith("/search.dll"))
+                lists << p;
+        }
+        QCOMPARE(lists, (QList<QByteArray>{"/search.dll?q=bike", "/search.dll?q=bike&skip=50",
+                                           "/search.dll?q=bike&skip=100"}));
+        QCOMPARE(storedIn(1), 3);
+        QCOMPARE(harvester->totals().pages, 3);
+        QCOMPARE(harvester->totals().stored, 3);
+        QCOMPARE(progress.size(), 3);
+        QCOMPARE(progress.at(0).at(1).toString(), QStringLiteral("T1190"));
+        QVERIFY(!flags.busy);
+    }
+
+    void progressLabelHasPagePositionAndCount()
+    {
+        harvester->setTextFunction([](int id) { return id == 1190 ? QStringLiteral("%d/%d/%d") : QString(); });
+        serveList("/search.dll?q=p", {"111", "112"});
+        serveList("/search.dll?q=p&skip=50", {"113"});
+        serveList("/search.dll?q=p&skip=100", {});
+        QSignalSpy progress(harvester.get(), &Harvester::progress);
+        QCOMPARE(harvest({{search("q=p"), 1}}), HarvestEnd::Completed);
+        QStringList labels;
+        for (const auto &args : progress)
+            labels << args.at(1).toString();
+        QCOMPARE(labels, (QStringList{"1/0/2", "1/1/2", "2/0/1"}));
+        QCOMPARE(progress.at(1).at(0).toInt(), 50);
+    }
+
+    void pageSizeKeyAndReplacedSkip()
+    {
+        serveList("/search.dll?q=a&maxRecordsPerPage=20&skip=300", {"201"});
+        serveList("/search.dll?q=a&maxRecordsPerPage=20&skip=20", {"202"});
+        serveList("/search.dll?q=a&maxRecordsPerPage=20&skip=40", {});
+        QCOMPARE(harvest({{search("q=a&maxRecordsPerPage=20&skip=300"), 1}}), HarvestEnd::Completed);
+        QCOMPARE(requestsFor("search.dll"), 3);
+        QCOMPARE(storedIn(1), 2);
+    }
+
+    void pageSizeZeroStillMovesOn()
+    {
+        serveList("/search.dll?q=z&maxRecordsPerPage=0", {"301"});
+        serveList("/search.dll?q=z&maxRecordsPerPage=0&skip=50", {});
+        QCOMPARE(harvest({{search("q=z&maxRecordsPerPage=0"), 1}}), HarvestEnd::Completed);
+        QCOMPARE(requestsFor("search.dll"), 2);
+    }
+
+    void pageSizeWithoutDigitsEndsWithAMessage()
+    {
+        QCOMPARE(harvest({{search("q=z&maxRecordsPerPage=all"), 1}}), HarvestEnd::Failed);
+        QCOMPARE(f.ui.messages.size(), 1);
+        QCOMPARE(f.ui.flags, QList<int>{16});
+        QCOMPARE(f.site->requestCount(), 0);
+        QVERIFY(!flags.busy);
+    }
+
+    void listWithoutSearchIsReadOnce()
+    {
+        serveList("/aw-cgi/eBayISAPI.dll?ViewSellersOtherItems&userid=bob", {"401", "402"});
+        QCOMPARE(harvest({{f.site->base() + "/aw-cgi/eBayISAPI.dll?ViewSellersOtherItems&userid=bob", 2}}),
+                 HarvestEnd::Completed);
+        QCOMPARE(requestsFor("userid=bob"), 1);
+        QCOMPARE(storedIn(2), 2);
+    }
+
+    void storedNumberMakesNoRequest()
+    {
+        QVERIFY(f.addItem(QStringLiteral("501"), QStringLiteral("N"), 1.0, 7));
+        serveList("/search.dll?q=s", {"501", "502"});
+        serveList("/search.dll?q=s&skip=50", {});
+        QCOMPARE(harvest({{search("q=s"), 1}}), HarvestEnd::Completed);
+        QVERIFY(!f.site->requestedPaths().contains(f.site->itemPath(QStringLiteral("501")).toLatin1()));
+        QVERIFY(f.site->requestedPaths().contains(f.site->itemPath(QStringLiteral("502")).toLatin1()));
+        QCOMPARE(harvester->totals().known, 1);
+        QCOMPARE(f.field(QStringLiteral("501"), QStringLiteral("produkt_id")).toInt(), 7);
+    }
+
+    void invalidAndUnknownItemsAreSkippedSilently()
+    {
+        f.site->setPage("/search.dll?q=i", FakePages::resultList({"601", "602", "603"}));
+        f.site->setPage(f.site->itemPath(QStringLiteral("601")).toLatin1(), FakePages::invalidItem());
+        f.site->setPage(f.site->itemPath(QStringLiteral("602")).toLatin1(), FakePages::unknownKind());
+        f.serveItem(QStringLiteral("603"));
+        f.site->setPage("/search.dll?q=i&skip=50", FakePages::resultList({}));
+        QCOMPARE(harvest({{search("q=i"), 1}}), HarvestEnd::Completed);
+        QCOMPARE(storedIn(1), 1);
+        QVERIFY(f.ui.messages.isEmpty());
+        QCOMPARE(harvester->totals().skipped, 2);
+    }
+
+    void storedItemHasThePagesFields()
+    {
+        FakeItem item;
+        item.number = QStringLiteral("650");
+        item.title = QStringLiteral("O'Neil's guitar");
+        item.price = QStringLiteral("12.50");
+        item.quantity = 3;
+        item.seller = QStringLiteral("gibson_fan");
+        f.site->setItem(item);
+        f.site->setPage("/other/list", FakePages::resultList({"650"}));
+        QCOMPARE(harvest({{f.site->base() + "/other/list", 4}}), HarvestEnd::Completed);
+        QCOMPARE(f.field(QStringLiteral("650"), QStringLiteral("bezeichnung")), QStringLiteral("O'Neil's guitar"));
+        QCOMPARE(f.field(QStringLiteral("650"), QStringLiteral("preis")).toDouble(), 12.5);
+        QCOMPARE(f.field(QStringLiteral("650"), QStringLiteral("startpreis")).toDouble(), 12.5);
+        QCOMPARE(f.field(QStringLiteral("650"), QStringLiteral("start_menge")).toInt(), 3);
+        QCOMPARE(f.field(QStringLiteral("650"), QStringLiteral("auktion_type")).toInt(), 1);
+        QCOMPARE(f.field(QStringLiteral("650"), QStringLiteral("seller")), QStringLiteral("gibson_fan"));
+        QCOMPARE(f.field(QStringLiteral("650"), QStringLiteral("produkt_id")).toInt(), 4);
+    }
+
+    void unavailableItemStopsTheHarvest()
+    {
+        serveList("/search.dll?q=u", {"701", "702", "703"});
+        f.site->setPage(f.site->itemPath(QStringLiteral("702")).toLatin1(), FakePages::unavailable());
+        serveList("/search.dll?q=v", {"711"});
+        QCOMPARE(harvest({{search("q=u"), 1}, {search("q=v"), 2}}), HarvestEnd::SiteUnavailable);
+        QCOMPARE(f.ui.messages, QStringList{QStringLiteral("T1078")});
+        QCOMPARE(storedIn(1), 1);
+        QCOMPARE(storedIn(2), 0);
+        QVERIFY(!flags.busy);
+    }
+
+    void listPageFailures_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("dropped") << int(FakeSite::Response::DropMidAnswer) << 200 << "T1067";
+        QTest::newRow("never answers") << int(FakeSite::Response::NeverAnswer) << 200 << "T1067";
+        QTest::newRow("503") << int(FakeSite::Response::Normal) << 503 << "";
+    }
+
+    void listPageFailures()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        client->setTransferTimeout(300);
+        FakeSite::Response r;
+        r.mode = FakeSite::Response::Mode(mode);
+        r.status = status;
+        r.body = FakePages::resultList({"801"});
+        f.site->setRoute("/search.dll?q=f", r);
+        serveList("/search.dll?q=g", {"811"});
+        QCOMPARE(harvest({{search("q=f"), 1}, {search("q=g"), 2}}), HarvestEnd::Failed);
+        QCOMPARE(f.ui.messages.size(), 1);
+        if (!message.isEmpty())
+            QCOMPARE(f.ui.messages.first(), message);
+        QCOMPARE(f.site->requestCount(), 1); // no further bookmark
+        QVERIFY(!flags.busy);
+        QVERIFY(!client->isBusy());
+    }
+
+    void itemDownloadFailureEndsTheHarvest()
+    {
+        client->setTransferTimeout(300);
+        serveList("/search.dll?q=d", {"901", "902"});
+        FakeSite::Response dropped;
+        dropped.mode = FakeSite::Response::CloseAtOnce;
+        f.site->setItemResponse(QStringLiteral("901"), dropped);
+        QCOMPARE(harvest({{search("q=d"), 1}}), HarvestEnd::Failed);
+        QCOMPARE(f.ui.messages, QStringList{QStringLiteral("T1067")});
+        QCOMPARE(storedIn(1), 0);
+        QVERIFY(!flags.busy);
+    }
+
+    void cancelDuringACategoryHarvest()
+    {
+        serveList("/search.dll?q=c1", {"1001", "1002", "1003"});
+        serveList("/search.dll?q=c2", {"1011"});
+        connect(f.site.get(), &FakeSite::requestReceived, this, [&](const FakeSite::Request &r) {
+            if (r.path == f.site->itemPath(QStringLiteral("1002")).toLatin1())
+                harvester->cancel();
+        });
+        QCOMPARE(harvest({{search("q=c1"), 1}, {search("q=c2"), 2}}), HarvestEnd::Cancelled);
+        // The item under way is finished; nothing after it, and no further bookmark.
+        QCOMPARE(storedIn(1), 2);
+        QCOMPARE(storedIn(2), 0);
+        QVERIFY(requestsFor("q=c2") == 0);
+        QVERIFY(!f.site->requestedPaths().contains(f.site->itemPath(QStringLiteral("1003")).toLatin1()));
+        QVERIFY(!flags.busy);
+    }
+
+    void emptyListIsHarmless()
+    {
+        QSignalSpy started(harvester.get(), &Harvester::started);
+        QCOMPARE(harvest({}), HarvestEnd::Completed);
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(f.site->requestCount(), 0);
+    }
+
+    void bookmarkQueries()
+    {
+        QVERIFY(f.db->exec(QStringLiteral("insert into kategorie (id, name) values (1, 'Bikes')")));
+        QVERIFY(f.db->exec(QStringLiteral("insert into kategorie (id, name) values (2, 'Cars')")));
+        QVERIFY(f.db->exec(QStringLiteral("insert into produkt (id, name, kat_id, url) values (1, 'a', 1, 'http://x/1')")));
+        QVERIFY(f.db->exec(QStringLiteral("insert into produkt (id, name, kat_id, url) values (2, 'b', 1, NULL)")));
+        QVERIFY(f.db->exec(QStringLiteral("insert into produkt (id, name, kat_id, url) values (3, 'c', 1, '')")));
+        QVERIFY(f.db->exec(QStringLiteral("insert into produkt (id, name, kat_id, url) values (4, 'd', 1, 'http://x/4')")));
+        QVERIFY(f.db->exec(QStringLiteral("insert into produkt (id, name, kat_id, url) values (5, 'e', 2, 'http://x/5')")));
+        QCOMPARE(ProductBookmark(*f.db, 1).size(), 1);
+        QCOMPARE(ProductBookmark(*f.db, 1).first().url, QStringLiteral("http://x/1"));
+        QVERIFY(ProductBookmark(*f.db, 2).isEmpty());
+        QVERIFY(ProductBookmark(*f.db, 3).isEmpty());
+        const QList<HarvestBookmark> cat = CategoryBookmarks(*f.db, 1);
+        QCOMPARE(cat.size(), 2);
+        QCOMPARE(cat.at(0).productId + cat.at(1).productId, 5);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHarvester)
+#include "tst_harvester.moc"

@@ -1,0 +1,343 @@
+#include "core/ebay/updaterun.h"
+#include "core/ebay/webclient.h"
+#include "networkfixture.h"
+
+#include <QSignalSpy>
+
+using namespace bidlark;
+
+Q_DECLARE_METATYPE(bidlark::UpdateEnd)
+
+class TestUpdateRun : public QObject
+{
+    Q_OBJECT
+
+    NetworkFixture f;
+    std::unique_ptr<WebClient> client;
+    std::unique_ptr<UpdateRun> run;
+    RunFlags flags;
+
+    // Starts a run and waits for its end; returns how it ended.
+    UpdateEnd runToEnd(const QString &condition = QString())
+    {
+        QSignalSpy finished(run.get(), &UpdateRun::finished);
+        [&] { QVERIFY(run->start(condition)); }();
+        [&] { QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 15000); }();
+        return run->lastEnd();
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(f.setUp());
+        client = std::make_unique<WebClient>();
+        run = std::make_unique<UpdateRun>(*f.db, f.ui, *client);
+        flags = RunFlags();
+        run->setFlags(&flags);
+        run->setTextFunction(&NetworkFixture::langText);
+        run->setDownloadPrefix(f.site->itemPrefix());
+    }
+
+    void cleanup()
+    {
+        run.reset();
+        client.reset();
+        f.tearDown();
+    }
+
+    void zeroItemsEndsNormally()
+    {
+        QSignalSpy started(run.get(), &UpdateRun::started);
+        QSignalSpy progress(run.get(), &UpdateRun::progress);
+        QSignalSpy finished(run.get(), &UpdateRun::finished);
+        QVERIFY(run->start(QString()));
+        QVERIFY(flags.busy);
+        QCOMPARE(started.size(), 1);
+        QVERIFY(finished.isEmpty()); // the end comes through the event loop
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().value<UpdateEnd>(), UpdateEnd::Completed);
+        QVERIFY(!flags.busy);
+        QCOMPARE(progress.size(), 0);
+        QCOMPARE(f.site->requestCount(), 0);
+        QVERIFY(f.ui.messages.isEmpty());
+    }
+
+    void refreshesDeletesAndSkips()
+    {
+        QVERIFY(f.addItem(QStringLiteral("1001")));
+        QVERIFY(f.addItem(QStringLiteral("1002")));
+        QVERIFY(f.addItem(QStringLiteral("1003")));
+        QVERIFY(f.addItem(QStringLiteral("1004"), QStringLiteral("Y"))); // ended: not visited
+        FakeItem ended = f.serveItem(QStringLiteral("1001"), QStringLiteral("25.50"), 7);
+        ended.ended = true;
+        ended.reserveNotMet = true;
+        f.site->setItem(ended);
+        f.site->setPage(f.site->itemPath(QStringLiteral("1002")).toLatin1(), FakePages::invalidItem());
+        f.site->setPage(f.site->itemPath(QStringLiteral("1003")).toLatin1(), FakePages::unknownKind());
+
+        QCOMPARE(runToEnd(), UpdateEnd::Completed);
+        QCOMPARE(f.site->requestCount(), 3);
+        QCOMPARE(f.field(QStringLiteral("1001"), QStringLiteral("preis")).toDouble(), 25.5);
+        QCOMPARE(f.field(QStringLiteral("1001"), QStringLiteral("anz_gebote")).toInt(), 7);
+        QCOMPARE(f.field(QStringLiteral("1001"), QStringLiteral("beendet")), QStringLiteral("Y"));
+        QCOMPARE(f.field(QStringLiteral("1001"), QStringLiteral("reserve_price")), QStringLiteral("Y"));
+        QVERIFY(f.field(QStringLiteral("1001"), QStringLiteral("last_update")).toDouble() > 40000);
+        QCOMPARE(f.field(QStringLiteral("1002"), QStringLiteral("nummer")), QStringLiteral("<none>"));
+        QCOMPARE(f.field(QStringLiteral("1003"), QStringLiteral("preis")).toDouble(), 1.0);
+        QCOMPARE(f.field(QStringLiteral("1004"), QStringLiteral("preis")).toDouble(), 1.0);
+        const UpdateTotals t = run->totals();
+        QCOMPARE(t.rows, 3);
+        QCOMPARE(t.updated, 1);
+        QCOMPARE(t.deleted, 1);
+        QCOMPARE(t.skipped, 1);
+        QCOMPARE(t.failed, 0);
+        QVERIFY(f.ui.messages.isEmpty());
+        QVERIFY(f.ui.plain.isEmpty());
+    }
+
+    void progressCountsFromZero()
+    {
+        for (int i = 1; i <= 4; ++i) {
+            QVERIFY(f.addItem(QString::number(2000 + i)));
+            f.serveItem(QString::number(2000 + i));
+        }
+        QSignalSpy progress(run.get(), &UpdateRun::progress);
+        QCOMPARE(runToEnd(), UpdateEnd::Completed);
+        QCOMPARE(progress.size(), 4);
+        QCOMPARE(progress.at(0).at(0).toInt(), 0);
+        QCOMPARE(progress.at(0).at(1).toString(), QStringLiteral("T1072"));
+        QCOMPARE(progress.at(3).at(0).toInt(), 75);
+    }
+
+    void progressLabelFallsBackToPlainFormat()
+    {
+        run->setTextFunction({});
+        QVERIFY(f.addItem(QStringLiteral("3001")));
+        f.serveItem(QStringLiteral("3001"));
+        QSignalSpy progress(run.get(), &UpdateRun::progress);
+        QCOMPARE(runToEnd(), UpdateEnd::Completed);
+        QCOMPARE(progress.at(0).at(1).toString(), QStringLiteral("0 : 1"));
+    }
+
+    void conditionLimitsTheRows()
+    {
+        for (const char *n : {"11", "12", "13", "14", "15"}) {
+            QVERIFY(f.addItem(QString::fromLatin1(n)));
+            f.serveItem(QString::fromLatin1(n));
+        }
+        QCOMPARE(runToEnd(QStringLiteral("nummer in (11,13,15)")), UpdateEnd::Completed);
+        QCOMPARE(f.site->requestCount(), 3);
+        QCOMPARE(f.field(QStringLiteral("12"), QStringLiteral("preis")).toDouble(), 1.0);
+        QCOMPARE(f.field(QStringLiteral("15"), QStringLiteral("preis")).toDouble(), 25.5);
+    }
+
+    void badConditionShowsSqliteTextAndRunsNothing()
+    {
+        QVERIFY(f.addItem(QStringLiteral("21")));
+        QCOMPARE(runToEnd(QStringLiteral("no_such_column = 1")), UpdateEnd::Completed);
+        QCOMPARE(f.ui.plain.size(), 1);
+        QVERIFY(f.ui.plain.first().contains(QLatin1String("no_such_column")));
+        QCOMPARE(f.site->requestCount(), 0);
+        QVERIFY(!flags.busy);
+    }
+
+    void cancelDuringTheThirdOfTen()
+    {
+        for (int i = 1; i <= 10; ++i) {
+            QVERIFY(f.addItem(QString::number(4000 + i)));
+            f.serveItem(QString::number(4000 + i), QStringLiteral("99.00"));
+        }
+        int maxBar = 0;
+        connect(run.get(), &UpdateRun::progress, this, [&](int percent, const QString &) {
+            maxBar = qMax(maxBar, percent);
+        });
+        // The user cancels while the third page is on its way.
+        connect(f.site.get(), &FakeSite::requestReceived, this, [&] {
+            if (f.site->requestCount() == 3)
+                run->cancel();
+        });
+        QCOMPARE(runToEnd(), UpdateEnd::Cancelled);
+        QVERIFY(maxBar <= 20);
+        QCOMPARE(f.site->requestCount(), 3);
+        QCOMPARE(f.field(QStringLiteral("4003"), QStringLiteral("preis")).toDouble(), 99.0);
+        QCOMPARE(f.field(QStringLiteral("4004"), QStringLiteral("preis")).toDouble(), 1.0);
+        QCOMPARE(run->totals().updated, 3);
+        QVERIFY(!flags.busy);
+        QVERIFY(!flags.cont);
+        QVERIFY(f.ui.messages.isEmpty());
+    }
+
+    void cancelAbortsARequestThatDoesNotEnd()
+    {
+        QVERIFY(f.addItem(QStringLiteral("51")));
+        QVERIFY(f.addItem(QStringLiteral("52")));
+        FakeSite::Response silent;
+        silent.mode = FakeSite::Response::NeverAnswer;
+        f.site->setItemResponse(QStringLiteral("51"), silent);
+        client->setTransferTimeout(60000);
+        run->setCancelGrace(100);
+        connect(f.site.get(), &FakeSite::requestReceived, run.get(), &UpdateRun::cancel);
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(runToEnd(), UpdateEnd::Cancelled);
+        QVERIFY(t.elapsed() < 10000);
+        QCOMPARE(f.site->requestCount(), 1);
+        QCOMPARE(f.field(QStringLiteral("51"), QStringLiteral("preis")).toDouble(), 1.0);
+        QVERIFY(!client->isBusy());
+        QVERIFY(f.ui.messages.isEmpty());
+    }
+
+    void unavailableEndsAfterOneMessage()
+    {
+        for (int i = 1; i <= 4; ++i) {
+            QVERIFY(f.addItem(QString::number(60 + i)));
+            f.serveItem(QString::number(60 + i));
+        }
+        f.site->setPage(f.site->itemPath(QStringLiteral("62")).toLatin1(), FakePages::unavailable());
+        QCOMPARE(runToEnd(), UpdateEnd::SiteUnavailable);
+        QCOMPARE(f.ui.messages, QStringList{QStringLiteral("T1078")});
+        QCOMPARE(f.ui.flags, QList<int>{16});
+        QCOMPARE(f.site->requestCount(), 2);
+        QCOMPARE(f.field(QStringLiteral("61"), QStringLiteral("preis")).toDouble(), 25.5);
+        QCOMPARE(f.field(QStringLiteral("63"), QStringLiteral("preis")).toDouble(), 1.0);
+        QCOMPARE(f.field(QStringLiteral("64"), QStringLiteral("preis")).toDouble(), 1.0);
+        QVERIFY(!flags.busy);
+    }
+
+    void failuresEndTheRun_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("HTTP 503") << int(FakeSite::Response::Normal) << 503 << QByteArray("busy")
+                                  << int(UpdateEnd::HttpError) << QString();
+        QTest::newRow("dropped mid-answer") << int(FakeSite::Response::DropMidAnswer) << 200
+                                            << FakeItem{QStringLiteral("72")}.page() << int(UpdateEnd::ConnectionFailed)
+                                            << QStringLiteral("T1067");
+        QTest::newRow("never answers") << int(FakeSite::Response::NeverAnswer) << 200 << QByteArray()
+                                       << int(UpdateEnd::ConnectionFailed) << QStringLiteral("T1067");
+        QTest::newRow("unreadable page") << int(FakeSite::Response::Normal) << 200 << FakePages::unreadable()
+                                         << int(UpdateEnd::Unreadable) << QString();
+    }
+
+    void failuresEndTheRun()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, end);
+        QFETCH(QString, message);
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(f.addItem(QString::number(70 + i)));
+            f.serveItem(QString::number(70 + i));
+        }
+        FakeSite::Response r;
+        r.mode = FakeSite::Response::Mode(mode);
+        r.status = status;
+        r.body = body;
+        f.site->setItemResponse(QStringLiteral("72"), r);
+        client->setTransferTimeout(300);
+        QCOMPARE(int(runToEnd()), end);
+        QCOMPARE(f.ui.messages.size(), 1);
+        QCOMPARE(f.ui.flags, QList<int>{16});
+        if (!message.isEmpty())
+            QCOMPARE(f.ui.messages.first(), message);
+        QVERIFY(!run->lastErrorText().isEmpty());
+        QCOMPARE(f.field(QStringLiteral("71"), QStringLiteral("preis")).toDouble(), 25.5);
+        QCOMPARE(f.field(QStringLiteral("72"), QStringLiteral("preis")).toDouble(), 1.0);
+        QCOMPARE(f.field(QStringLiteral("73"), QStringLiteral("preis")).toDouble(), 1.0);
+        QCOMPARE(f.site->requestCount(), 2);
+        QVERIFY(!flags.busy);
+        QVERIFY(!client->isBusy());
+        // A new run can start at once.
+        f.site->removeRoute(f.site->itemPath(QStringLiteral("72")).toLatin1());
+        f.serveItem(QStringLiteral("72"));
+        f.ui.clear();
+        QCOMPARE(runToEnd(), UpdateEnd::Completed);
+        QCOMPARE(f.field(QStringLiteral("73"), QStringLiteral("preis")).toDouble(), 25.5);
+    }
+
+    void refusedConnection()
+    {
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            port = probe.serverPort();
+        }
+        QVERIFY(f.addItem(QStringLiteral("81")));
+        run->setDownloadPrefix(QStringLiteral("http://127.0.0.1:%1/ws/eBayISAPI.dll?ViewItem&item=").arg(port));
+        QCOMPARE(runToEnd(), UpdateEnd::ConnectionFailed);
+        QCOMPARE(f.ui.messages, QStringList{QStringLiteral("T1067")});
+        QVERIFY(!flags.busy);
+    }
+
+    void sqlErrorIsShownAndTheRunGoesOn()
+    {
+        QVERIFY(f.addItem(QStringLiteral("91")));
+        QVERIFY(f.addItem(QStringLiteral("92")));
+        f.serveItem(QStringLiteral("91"), QStringLiteral("no digits"));
+        f.serveItem(QStringLiteral("92"), QStringLiteral("3.25"));
+        QCOMPARE(runToEnd(), UpdateEnd::Completed);
+        QCOMPARE(f.ui.plain.size(), 1);
+        QVERIFY(f.ui.plain.first().contains(QLatin1String("update item set preis")));
+        QCOMPARE(f.field(QStringLiteral("91"), QStringLiteral("preis")).toDouble(), 1.0);
+        QCOMPARE(f.field(QStringLiteral("92"), QStringLiteral("preis")).toDouble(), 3.25);
+        QCOMPARE(run->totals().failed, 1);
+        QCOMPARE(run->totals().updated, 1);
+    }
+
+    void secondStartIsRefused()
+    {
+        QVERIFY(f.addItem(QStringLiteral("95")));
+        f.serveItem(QStringLiteral("95"));
+        QSignalSpy finished(run.get(), &UpdateRun::finished);
+        QVERIFY(run->start(QString()));
+        QVERIFY(!run->start(QString()));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(f.site->requestCount(), 1);
+    }
+
+    void throughAProxyWithBasicAuth_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("end");
+        QTest::newRow("right") << "pw" << int(UpdateEnd::Completed);
+        QTest::newRow("wrong") << "nope" << int(UpdateEnd::ConnectionFailed);
+    }
+
+    void throughAProxyWithBasicAuth()
+    {
+        QFETCH(QString, password);
+        QFETCH(int, end);
+        QVERIFY(f.addItem(QStringLiteral("97")));
+        f.serveItem(QStringLiteral("97"));
+        f.site->requireProxyAuth(QStringLiteral("user"), QStringLiteral("pw"));
+        ProxyConfig proxy;
+        proxy.use = true;
+        proxy.host = QStringLiteral("127.0.0.1");
+        proxy.port = f.site->port();
+        proxy.basicAuth = true;
+        proxy.user = QStringLiteral("user");
+        proxy.password = password;
+        client->setProxy(proxy);
+        run->setDownloadPrefix(QStringLiteral("http://cgi.site.invalid/ws/eBayISAPI.dll?ViewItem&item="));
+        QCOMPARE(int(runToEnd()), end);
+        QVERIFY(f.site->requests().first().viaProxy);
+        QCOMPARE(f.field(QStringLiteral("97"), QStringLiteral("preis")).toDouble(),
+                 end == int(UpdateEnd::Completed) ? 25.5 : 1.0);
+    }
+
+    void closedItemsCondition()
+    {
+        const QString cond = ClosedItemsCondition(QDateTime(QDate(2003, 7, 20), QTime(20, 0), Qt::UTC));
+        QVERIFY(cond.startsWith(QLatin1String("ende <= ")));
+        // Within the daylight-saving hour the program has always allowed for.
+        QVERIFY(qAbs(cond.mid(8).toDouble() - 37822.833333) < 0.05);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateRun)
+#include "tst_updaterun.moc"
