@@ -5,6 +5,9 @@
 #include "cli/parseitemcommand.h"
 #include "cli/ebaydatecommand.h"
 #include "cli/itemnumbercommand.h"
+#include "cli/updatecommand.h"
+#include "cli/harvestcommand.h"
+#include "cli/listnumberscommand.h"
 
 namespace bidlark::cli {
 
@@ -16,6 +19,9 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(std::make_unique<ParseItemCommand>());
     c.push_back(std::make_unique<EbayDateCommand>());
     c.push_back(std::make_unique<ItemNumberCommand>());
+    c.push_back(std::make_unique<UpdateCommand>());
+    c.push_back(std::make_unique<HarvestCommand>());
+    c.push_back(std::make_unique<ListNumbersCommand>());
     return c;
 }
 
