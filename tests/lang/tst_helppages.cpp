@@ -139,11 +139,14 @@ private slots:
         const QList<int> ids = {1011, 1199, 1020, 1173, 1118, 1119, 1135, 1160, 1192, 1206, 1161, 1338, 1205,
                                 1328, 1329, 1330, 1331, 1332, 1339, 1340, 1341, 1268, 1284, 1308, 1136, 1278,
                                 1014, 1015, 1016, 1017, 1018, 1019, 1172, 1178, 1179, 1201, 1262, 1263, 1113,
-                                1134, 1220, 1269, 1101, 1102, 1103, 1104, 1105, 1222, 1223, 1066, 1076};
+                                1134, 1220, 1269, 1101, 1102, 1103, 1104, 1105, 1222, 1223, 1066, 1076,
+                                // the item list's columns, named in running text
+                                1024, 1025, 1026, 1027, 1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035,
+                                1036, 1037, 1038, 1039, 1040, 1041, 1042};
         QStringList absent;
         for (int id : ids) {
             const QString caption = m_pack.text(id).remove(QLatin1Char('&'));
-            if (caption.isEmpty() || !text.contains(caption))
+            if (caption.isEmpty() || !text.contains(caption, Qt::CaseInsensitive))
                 absent << QStringLiteral("%1 \"%2\"").arg(id).arg(caption);
         }
         QVERIFY2(absent.isEmpty(), qPrintable(absent.join(QStringLiteral(", "))));
