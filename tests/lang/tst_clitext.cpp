@@ -1,4 +1,8 @@
+#include "cli/cli.h"
 #include "cli/clicontext.h"
+#include "core/app/language.h"
+#include "core/store/database.h"
+#include "core/store/schema.h"
 #include "testconfig.h"
 
 #include <QDir>
@@ -105,6 +109,45 @@ private slots:
         ctx->runtimeDir = QStringLiteral(BIDLARK_RUNTIME_DIR);
         QCOMPARE(ctx->text(1186), caption);
         QVERIFY(!ctx->text(1202).isEmpty());
+    }
+
+    // A whole run: the question before converting an old database reaches stderr in the
+    // language of the settings file beside the program.
+    void questionInThePacksLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("language");
+        QTest::newRow("german") << QByteArray("german");
+        QTest::newRow("english") << QByteArray("english");
+    }
+    void questionInThePacksLanguage()
+    {
+        QFETCH(QByteArray, language);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("language")));
+        for (const char *name : {"german", "english"}) {
+            const QString pack = QLatin1String(name);
+            QVERIFY(QFile::copy(Language::packFile(QStringLiteral(BIDLARK_RESOURCES_DIR), pack),
+                                Language::packFile(dir.path(), pack)));
+        }
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("bidlark.ini")), "[PRG]\nLanguage=" + language + "\n"));
+        const QString file = dir.filePath(QStringLiteral("bidlark.db"));
+        {
+            Database db;
+            QVERIFY(db.open(file));
+            Schema::create(db);
+            QVERIFY(db.exec(QStringLiteral("drop table produkt")));
+            QVERIFY(db.exec(QStringLiteral("create table produkt (id INTEGER PRIMARY KEY, name char(80), kat_id int, url char(255))")));
+        }
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        const int code = cli::run({QStringLiteral("info")}, outStream, errStream, dir.filePath(QStringLiteral("bidlark-cli")));
+        outStream.flush();
+        errStream.flush();
+        QCOMPARE(code, 1);
+        Language pack;
+        QVERIFY(pack.load(Language::packFile(dir.path(), QString::fromLatin1(language))));
+        QVERIFY2(err.contains(pack.text(1186) + QStringLiteral(": ") + pack.text(1202)), qPrintable(err));
     }
 };
 
