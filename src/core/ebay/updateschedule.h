@@ -21,6 +21,14 @@ public:
     // Start-up: the first periodic run is due `autoTimeMinutes` after `start`. An interval of 0
     // (or below) means no periodic runs.
     void begin(const QDateTime &start, int autoTimeMinutes, bool updateOnStart);
+    // Takes over a due time and start flag kept elsewhere (the main window holds them); the
+    // tick count of the alarm check goes on.
+    void setState(const QDateTime &next, int autoTimeMinutes, bool updateOnStart)
+    {
+        m_next = next;
+        m_autoTime = autoTimeMinutes;
+        m_startPending = updateOnStart;
+    }
     // A new interval from the options dialog; the due time stays as it is.
     void setAutoTime(int minutes) { m_autoTime = minutes; }
     int autoTime() const { return m_autoTime; }
