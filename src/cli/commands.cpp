@@ -1,6 +1,7 @@
 #include "cli/command.h"
 
 #include "cli/infocommand.h"
+#include "cli/itemscommand.h"
 #include "cli/linescommand.h"
 #include "cli/parseitemcommand.h"
 #include "cli/ebaydatecommand.h"
@@ -15,6 +16,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
 {
     std::vector<std::unique_ptr<Command>> c;
     c.push_back(std::make_unique<InfoCommand>());
+    c.push_back(std::make_unique<ItemsCommand>());
     c.push_back(std::make_unique<LinesCommand>());
     c.push_back(std::make_unique<ParseItemCommand>());
     c.push_back(std::make_unique<EbayDateCommand>());

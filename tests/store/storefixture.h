@@ -24,6 +24,7 @@ struct StoreFixture
         dir = std::make_unique<QTemporaryDir>();
         if (!dir->isValid() || !db.open(dir->filePath(QStringLiteral("bidlark.db"))))
             return false;
+        db.exec(QStringLiteral("pragma synchronous = off"));
         bidlark::Schema::create(db);
         return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/catalog.h"
+#include "gui/store/finddialog.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +17,6 @@ namespace bidlark {
 
 class CategoryTree;
 class Database;
-class FindDialog;
 class ItemListView;
 struct ItemFilter;
 struct ItemRow;

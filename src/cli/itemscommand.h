@@ -1,0 +1,24 @@
+#pragma once
+
+#include "cli/command.h"
+
+namespace bidlark::cli {
+
+// "items": the rows the item list shows for a product or a category, tab-separated.
+class ItemsCommand final : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("items"); }
+    QString synopsis() const override
+    {
+        return QStringLiteral("items (--product ID | --category ID) [--sort TAG] [--asc] [--header]");
+    }
+    QString description() const override
+    {
+        return QStringLiteral("print the item list of a product or category (filter, order and 1000-row limit "
+                              "as in the program), one tab-separated row per item");
+    }
+    int execute(CliContext &ctx, const QStringList &args) override;
+};
+
+} // namespace bidlark::cli

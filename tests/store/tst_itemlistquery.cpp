@@ -1,0 +1,263 @@
+#include "core/analysis/itemfilter.h"
+#include "core/store/itemlistquery.h"
+#include "storefixture.h"
+
+#include <QtTest>
+
+using namespace bidlark;
+
+namespace {
+
+ItemCellFormat testFormat(bool stored = false)
+{
+    ItemCellFormat f;
+    f.remainingFormat = QStringLiteral("%d d %d h %d m");
+    f.nowLocal = 45000; // a fixed "now" for the remaining time
+    f.storedDates = stored;
+    return f;
+}
+
+QStringList numbers(const std::vector<ItemRow> &rows)
+{
+    QStringList out;
+    for (const ItemRow &r : rows)
+        out << r.cells[TagNumber];
+    return out;
+}
+
+} // namespace
+
+class TestItemListQuery : public QObject
+{
+    Q_OBJECT
+
+    StoreFixture fx;
+    qint64 m_category = 0;
+    qint64 m_product = 0;
+
+private slots:
+    void init()
+    {
+        QVERIFY(fx.open());
+        m_category = fx.category(QStringLiteral("Cameras"));
+        m_product = fx.product(QStringLiteral("Nikon"), m_category);
+    }
+
+    void limitKeepsLatestEnds()
+    {
+        fx.db.exec(QStringLiteral("begin"));
+        StoreFixture::Item i;
+        for (int n = 1; n <= 1500; ++n) {
+            i.nummer = n;
+            i.ende = 40000 + n; // item n ends n days after day 40000
+            fx.item(m_product, i);
+        }
+        fx.db.exec(QStringLiteral("commit"));
+        std::vector<ItemRow> rows;
+        const QString sql = ItemListQuery::categoryItems(m_category) + ItemListQuery::ItemOrderBy(-1, -1);
+        QVERIFY(ItemListQuery::read(fx.db, sql, testFormat(), rows));
+        QCOMPARE(int(rows.size()), 1000);
+        QCOMPARE(rows.front().cells[TagNumber], QStringLiteral("1500"));
+        QCOMPARE(rows.back().cells[TagNumber], QStringLiteral("501"));
+    }
+
+    // The order clause names the column the clicked column shows, whatever its position.
+    void orderByTag_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("clause");
+        QTest::newRow("none") << -1 << -1 << " order by ende desc";
+        QTest::newRow("number") << 0 << 1 << " order by nummer asc";
+        QTest::newRow("title") << 1 << 1 << " order by bezeichnung asc";
+        QTest::newRow("remaining time orders by the end") << 2 << -1 << " order by ende desc";
+        QTest::newRow("price") << 3 << -1 << " order by preis desc";
+        QTest::newRow("currency") << 5 << 1 << " order by waehrung asc";
+        QTest::newRow("product") << 6 << 1 << " order by produkt asc";
+        QTest::newRow("seller") << 16 << 1 << " order by seller asc";
+        QTest::newRow("country") << 18 << 1 << " order by reserved_01 asc";
+        QTest::newRow("region") << 19 << 1 << " order by region asc";
+    }
+
+    void orderByTag()
+    {
+        QFETCH(int, tag);
+        QFETCH(int, direction);
+        QFETCH(QString, clause);
+        QCOMPARE(ItemListQuery::ItemOrderBy(tag, direction), clause);
+        // and every clause runs on both queries
+        std::vector<ItemRow> rows;
+        QVERIFY(ItemListQuery::read(fx.db, ItemListQuery::productItems(1) + clause, testFormat(), rows));
+        QVERIFY(ItemListQuery::read(fx.db, ItemListQuery::categoryItems(1) + clause, testFormat(), rows));
+    }
+
+    // With more than 1000 matching items, sorting by price reads the 1000 cheapest.
+    void moreThanLimitByPrice()
+    {
+        fx.db.exec(QStringLiteral("begin"));
+        StoreFixture::Item i;
+        for (int n = 1; n <= 1200; ++n) {
+            i.nummer = n;
+            i.price = n;
+            i.ende = 46000 - n; // the cheapest end last
+            fx.item(m_product, i);
+        }
+        fx.db.exec(QStringLiteral("commit"));
+        std::vector<ItemRow> rows;
+        QVERIFY(ItemListQuery::read(fx.db, ItemListQuery::productItems(m_product) + ItemListQuery::ItemOrderBy(TagPrice, 1),
+                                    testFormat(), rows));
+        QCOMPARE(int(rows.size()), 1000);
+        QCOMPARE(rows.back().keys[TagPrice], 1000.0);
+    }
+
+    void cellsAndKeys()
+    {
+        StoreFixture::Item i;
+        i.nummer = 7000000000123; // above 32 bits
+        i.title = QStringLiteral("Dave's lens");
+        i.price = 12.5;
+        i.ende = 45001.5; // 1.5 days after "now" (UTC; the local value is later)
+        i.auctionType = 2;
+        i.ended = QStringLiteral("Y");
+        fx.item(m_product, i);
+        fx.db.exec(QStringLiteral("update item set region = NULL"));
+        std::vector<ItemRow> rows;
+        QVERIFY(ItemListQuery::read(fx.db, ItemListQuery::productItems(m_product), testFormat(true), rows));
+        QCOMPARE(int(rows.size()), 1);
+        const ItemRow &r = rows[0];
+        QCOMPARE(r.number, qint64(7000000000123));
+        QCOMPARE(r.cells[TagTitle], QStringLiteral("Dave's lens"));
+        QCOMPARE(r.cells[TagPrice], QStringLiteral("12.5"));
+        QCOMPARE(r.keys[TagPrice], 12.5);
+        QCOMPARE(r.cells[TagProduct], QStringLiteral("Nikon"));
+        QCOMPARE(r.cells[TagRegion], QString()); // NULL shows empty
+        QCOMPARE(r.cells[TagEnd], QStringLiteral("45001.500000"));
+        QCOMPARE(r.cells[TagInsertDate], QStringLiteral("44000.500000"));
+        QCOMPARE(r.cells[TagRemaining].left(4), QStringLiteral("1 d "));
+        QCOMPARE(r.productId, m_product);
+        QCOMPARE(r.auctionType, 2);
+        QVERIFY(r.ended);
+    }
+
+    void auctionTypeImages_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("type");
+        QTest::newRow("0") << "0" << 0;
+        QTest::newRow("empty counts as 0") << "''" << 0;
+        QTest::newRow("NULL counts as 0") << "NULL" << 0;
+        QTest::newRow("1") << "1" << 1;
+        QTest::newRow("2") << "2" << 2;
+        QTest::newRow("other") << "7" << -1;
+    }
+
+    void auctionTypeImages()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, type);
+        fx.item(m_product, 1);
+        fx.db.exec(QStringLiteral("update item set auktion_type = ") + stored);
+        std::vector<ItemRow> rows;
+        ItemListQuery::read(fx.db, ItemListQuery::productItems(m_product), testFormat(), rows);
+        QCOMPARE(rows.at(0).auctionType, type);
+    }
+
+    void leadingReal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("text") << "abc" << 0.0;
+        QTest::newRow("plain") << "9.5" << 9.5;
+        QTest::newRow("leading part") << "12.5 EUR" << 12.5;
+        QTest::newRow("comma is no decimal mark") << "12,5" << 12.0;
+        QTest::newRow("negative") << "-3" << -3.0;
+        QTest::newRow("exponent") << "1e3" << 1000.0;
+    }
+
+    void leadingReal()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(bidlark::leadingReal(text), value);
+    }
+
+    // The on-screen comparison of the table, by tag.
+    void compare_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("sign");
+        QTest::newRow("price 9.5 before 10") << int(TagPrice) << "9.5" << "10" << -1;
+        QTest::newRow("price empty is 0") << int(TagPrice) << "" << "0.5" << -1;
+        QTest::newRow("quantity numeric") << int(TagQuantity) << "9" << "10" << -1;
+        QTest::newRow("bids non-number is 0") << int(TagBids) << "x" << "0" << 0;
+        QTest::newRow("title ignores case") << int(TagTitle) << "apple" << "Banana" << -1;
+        QTest::newRow("title equal but case") << int(TagTitle) << "NIKON" << "nikon" << 0;
+        QTest::newRow("remaining time compares texts") << int(TagRemaining) << "10 d 0 h 0 m" << "9 d 0 h 0 m" << -1;
+        QTest::newRow("ended dash") << int(TagRemaining) << "-" << "1 d 0 h 0 m" << -1;
+        QTest::newRow("number 64-bit") << int(TagNumber) << "9" << "7000000000123" << -1;
+    }
+
+    void compare()
+    {
+        QFETCH(int, tag);
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, sign);
+        auto row = [tag](const QString &text) {
+            ItemRow r;
+            r.cells[static_cast<size_t>(tag)] = text;
+            if (tag == TagNumber)
+                r.number = text.toLongLong();
+            else if (itemSortKind(tag) == ItemSortKind::Real)
+                r.keys[static_cast<size_t>(tag)] = bidlark::leadingReal(text);
+            else if (itemSortKind(tag) == ItemSortKind::Integer)
+                r.keys[static_cast<size_t>(tag)] = text.toLongLong();
+            return r;
+        };
+        const int c = compareItemRows(row(a), row(b), tag);
+        QCOMPARE(c < 0 ? -1 : (c > 0 ? 1 : 0), sign);
+        const int back = compareItemRows(row(b), row(a), tag);
+        QCOMPARE(back < 0 ? -1 : (back > 0 ? 1 : 0), -sign);
+    }
+
+    void sortIsStableBothWays()
+    {
+        std::vector<ItemRow> rows(4);
+        const double prices[] = {10, 9.5, 10, 1};
+        for (int i = 0; i < 4; ++i) {
+            rows[i].cells[TagNumber] = QString::number(i);
+            rows[i].keys[TagPrice] = prices[i];
+        }
+        sortItemRows(rows, TagPrice, 1);
+        QCOMPARE(numbers(rows), (QStringList{"3", "1", "0", "2"}));
+        sortItemRows(rows, TagPrice, -1);
+        QCOMPARE(numbers(rows), (QStringList{"0", "2", "1", "3"}));
+    }
+
+    void filterNarrowsTheList()
+    {
+        StoreFixture::Item i;
+        i.nummer = 1;
+        i.ended = QStringLiteral("Y");
+        fx.item(m_product, i);
+        i.nummer = 2;
+        i.ended = QStringLiteral("N");
+        fx.item(m_product, i);
+        ItemFilter f;
+        f.active = true;
+        f.statusAll = false;
+        f.statusOpen = true;
+        std::vector<ItemRow> rows;
+        QVERIFY(ItemListQuery::read(fx.db,
+                                    ItemListQuery::categoryItems(m_category) + f.FilterCondition(true)
+                                        + ItemListQuery::ItemOrderBy(-1, -1),
+                                    testFormat(), rows));
+        QCOMPARE(numbers(rows), QStringList{QStringLiteral("2")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestItemListQuery)
+#include "tst_itemlistquery.moc"
