@@ -318,6 +318,13 @@ void HtmlToLines(QString &page, QStringList &lines)
     };
 
     for (qsizetype i = 0; i < n; ++i) {
+        if (tag) {
+            // Most of a page is markup: run to the end of the tag in one go.
+            while (i < n && p[i] != u'<' && p[i] != u'>')
+                ++i;
+            if (i == n)
+                break;
+        }
         const char16_t c = p[i];
         if (c == u'<') {
             // Our choice: a tag ends an entity that has not found its ";"; the text collected

@@ -1,6 +1,9 @@
 #include "core/ebay/pagedecoding.h"
 
+#include <QByteArrayView>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace bidlark {
 
@@ -43,22 +46,25 @@ QByteArray charsetOfHeader(const QByteArray &contentType)
 QByteArray charsetOfMeta(const QByteArray &body)
 {
     constexpr qsizetype Window = 64 * 1024;
-    const QByteArray head = body.left(Window).toLower();
+    const QByteArrayView head = QByteArrayView(body).first(std::min(body.size(), Window));
     qsizetype from = 0;
     for (;;) {
-        const qsizetype meta = head.indexOf("<meta", from);
-        if (meta < 0)
+        const qsizetype lt = head.indexOf('<', from);
+        if (lt < 0 || lt + 5 > head.size())
             return QByteArray();
-        qsizetype end = head.indexOf('>', meta);
+        from = lt + 1;
+        if (head.sliced(lt + 1, 4).compare(QByteArrayView("meta"), Qt::CaseInsensitive) != 0)
+            continue;
+        qsizetype end = head.indexOf('>', lt);
         if (end < 0)
             end = head.size();
-        const qsizetype at = head.indexOf("charset=", meta);
-        if (at >= 0 && at < end) {
-            const QByteArray value = charsetValue(head, at + 8);
+        const QByteArray tag = head.sliced(lt, end - lt).toByteArray().toLower();
+        const qsizetype at = tag.indexOf("charset=");
+        if (at >= 0) {
+            const QByteArray value = charsetValue(tag, at + 8);
             if (!value.isEmpty())
                 return value;
         }
-        from = meta + 5;
     }
 }
 
@@ -79,12 +85,17 @@ bool isWindows1252Label(const QByteArray &name)
 
 QString DecodeWindows1252(const QByteArray &bytes)
 {
-    QString out(bytes.size(), Qt::Uninitialized);
-    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    // Latin-1 first (fast), then the few codes where Windows-1252 differs.
+    QString out = QString::fromLatin1(bytes);
+    char16_t *d = nullptr;
     const auto *s = reinterpret_cast<const unsigned char *>(bytes.constData());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const unsigned char c = s[i];
-        d[i] = (c >= 0x80 && c < 0xA0) ? Cp1252High[c - 0x80] : static_cast<char16_t>(c);
+        if (c >= 0x80 && c < 0xA0) {
+            if (!d)
+                d = reinterpret_cast<char16_t *>(out.data());
+            d[i] = Cp1252High[c - 0x80];
+        }
     }
     return out;
 }
