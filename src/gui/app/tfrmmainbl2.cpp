@@ -1,7 +1,515 @@
 #include "gui/app/tfrmmainbl2.h"
 
-TFrmMainBL2::TFrmMainBL2(QWidget *parent) : QMainWindow(parent)
+#include "core/store/schema.h"
+#include "gui/app/guiuserinterface.h"
+#include "gui/app/imagelists.h"
+#include "gui/app/trayicon.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QUrl>
+
+using namespace bidlark;
+
+// The icons are compiled into the static GUI library, whose resources must be registered by hand.
+static void initIconResources()
 {
-    setObjectName(QStringLiteral("FrmMainBL2"));
-    setWindowTitle(QStringLiteral("Bidlark 2") + QStringLiteral(".1"));
+    Q_INIT_RESOURCE(icons);
 }
+
+namespace {
+
+// Days since 1899-12-30 00:00 with the time of day as the fraction (local time).
+double dayNumberNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate epoch(1899, 12, 30);
+    const double days = static_cast<double>(epoch.daysTo(now.date()));
+    return days + now.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+} // namespace
+
+MainWindowConfig MainWindowConfig::forProgram(const QString &programPath)
+{
+    MainWindowConfig c;
+    c.location = resolveDataLocation(programPath);
+    c.runtimeFolder = bidlark::runtimeFolder(programPath);
+    return c;
+}
+
+TFrmMainBL2::TFrmMainBL2(const MainWindowConfig &config, UserInterface *ui, QWidget *parent)
+    : QMainWindow(parent), m_config(config)
+{
+    initIconResources();
+    if (ui) {
+        m_ui = ui;
+    } else {
+        m_ownUi = std::make_unique<gui::GuiUserInterface>(this);
+        m_ui = m_ownUi.get();
+    }
+    setObjectName(QStringLiteral("FrmMainBL2"));
+    setMinimumHeight(200);
+    setWindowIcon(gui::actionIcon(QStringLiteral("app")));
+
+    createActions();
+    createMenus();
+    createLayout();
+    connectCommands();
+    startUp();
+}
+
+TFrmMainBL2::~TFrmMainBL2()
+{
+    if (auto *dispatcher = QAbstractEventDispatcher::instance())
+        disconnect(dispatcher, nullptr, this, nullptr);
+}
+
+// The start-up of the window, in the program's order.
+void TFrmMainBL2::startUp()
+{
+    // 1. Minimise and restore reach the tray handling through changeEvent().
+    m_tray = new gui::TrayIcon(ppmTaskbar, this);
+    connect(m_tray, &gui::TrayIcon::restoreRequested, this, &TFrmMainBL2::mnuRestoreClick);
+
+    // 2. Lists, run flags, sort states (the members start cleared), month and weekday lists.
+    columnSequence.clear();
+    columnVisible.clear();
+    monthNames.clear();
+    weekdayNames.clear();
+
+    // 3. The chart selector's five kinds.
+    for (int i = 0; i < 5; ++i)
+        lvSelStat->addItem(new QListWidgetItem(gui::ilStatIcon(i), QString()));
+
+    // 4. Settings, and what belongs to the window.
+    settings = Settings::loadFile(m_config.location.iniFile);
+    columnSequence = settings.lvSequence;
+    columnVisible = settings.lvVisible;
+    applyWindowSettings();
+
+    // 5. The home address.
+    dfURL->setText(settings.defaultURL);
+
+    // 6. Language pack and its texts, with the item list columns.
+    LoadLanguage();
+
+    // 7 - 9. Database: open or create, schema, upgrade checks.
+    const Schema::OpenResult opened = Schema::openDatabase(m_db, m_config.location.dbFile, *m_ui,
+                                                           [this](int id) { return LangText(id); });
+    if (opened == Schema::OpenResult::CannotOpen) {
+        ShowMessageBox(LangText(1053), LangText(1185), MbError);
+        m_startResult = StartResult::CannotOpenDatabase;
+        return;
+    }
+    if (opened == Schema::OpenResult::CheckFailed)
+        m_startResult = StartResult::EndAtLoopStart;
+
+    // 10. The tree; the fill selects the alarm node.
+    FillTree();
+
+    // 11. Automatic updates.
+    updateOnStartPending = settings.updateStart;
+    nextAutoUpdate = dayNumberNow();
+    if (settings.autoTime != 0)
+        nextAutoUpdate += settings.autoTime / 1440.0;
+
+    // 12.
+    setWindowTitle(QStringLiteral("Bidlark 2") + QStringLiteral(".1"));
+
+    // 14. Site addresses and the page handling of the pages in front.
+    connect(pageMain, &QTabWidget::currentChanged, this, &TFrmMainBL2::pageMainChange);
+    connect(pageData, &QTabWidget::currentChanged, this, &TFrmMainBL2::pageDataChange);
+    SelectSiteUrls();
+    pageMainChange();
+    if (pageData->currentIndex() > PageChart)
+        pageDataChange();
+
+    // 15. Hidden item list columns.
+    applyColumnVisibility();
+
+    // 16. The feedback page shows only while a feedback reading is in front.
+    pageData->setTabVisible(PageFeedback, false);
+
+    // 17. The alarm node's icon.
+    UpdateAlarmState(false);
+
+    // Command enabling runs whenever the application goes idle; it reads only widget state and
+    // flags, never the database.
+    if (auto *dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TFrmMainBL2::RefreshActionStates);
+    RefreshActionStates();
+
+    Timer1->start();
+}
+
+void TFrmMainBL2::applyWindowSettings()
+{
+    if (settings.wndState == 2) {
+        move(settings.left, settings.top);
+        resize(settings.width, settings.height);
+        setWindowState(Qt::WindowMaximized);
+    } else {
+        move(qMax(0, settings.left), qMax(0, settings.top));
+        resize(settings.width, settings.height);
+    }
+    Splitter1->setSizes({settings.tvWidth, qMax(1, settings.width - settings.tvWidth)});
+    pageMain->setCurrentIndex(settings.pmIx);
+    pageData->setCurrentIndex(settings.pdIx);
+    Splitter2->setSizes({qMax(1, settings.height - settings.tc2Height), settings.tc2Height});
+    if (settings.selIx >= 0 && settings.selIx < lvSelStat->count())
+        lvSelStat->setCurrentRow(settings.selIx);
+}
+
+void TFrmMainBL2::applyColumnVisibility()
+{
+    for (int c = 1; c < kItemListColumns; ++c)
+        lv->setColumnHidden(c, columnVisible.value(c - 1) == QLatin1String("0"));
+    lv->setColumnHidden(0, false);
+}
+
+int TFrmMainBL2::ShowMessageBox(const QString &text, const QString &caption, int flags)
+{
+    return m_ui->showMessageBox(text, caption, flags);
+}
+
+void TFrmMainBL2::ShowPlainMessage(const QString &text)
+{
+    m_ui->showPlainMessage(text);
+}
+
+// --- command states -----------------------------------------------------------------------
+
+qint64 TFrmMainBL2::nodeData(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, Qt::UserRole).toLongLong() : 0;
+}
+
+QTreeWidgetItem *TFrmMainBL2::selectedNode() const
+{
+    QTreeWidgetItem *node = tv->currentItem();
+    return node && node->isSelected() ? node : nullptr;
+}
+
+bool TFrmMainBL2::selectionIsCategoryOrProduct() const
+{
+    return nodeData(selectedNode()) != 0;
+}
+
+bool TFrmMainBL2::selectionIsProduct() const
+{
+    const QTreeWidgetItem *node = selectedNode();
+    return node && node->parent();
+}
+
+void TFrmMainBL2::RefreshActionStates()
+{
+    if (m_shutDown)
+        return;
+    const int outer = pageMain->currentIndex();
+    const bool browserPage = outer == PageBrowser;
+    const bool catOrProd = selectionIsCategoryOrProduct();
+    const bool product = selectionIsProduct();
+    const QItemSelectionModel *selection = lv->selectionModel();
+    const bool rowSelected = selection && selection->hasSelection();
+
+    for (QAction *a : {aNewProdukt, aDeleteKategorie, aEditKategorie, aExportKat, mnuFilterItems})
+        a->setEnabled(catOrProd);
+    aSaveItem->setEnabled(browserPage && browserItemNumber != 0 && !harvestBusy);
+    aQuickSaveItem->setEnabled(aSaveItem->isEnabled() && product);
+    for (QAction *a : {aNavPrev, aNavNext, aNavRefresh, aHome})
+        a->setEnabled(browserPage);
+    dfURL->setEnabled(browserPage);
+    aNavGo->setEnabled(browserPage && !dfURL->text().isEmpty());
+    aEditItem->setEnabled(rowSelected && catOrProd);
+    aDeleteItem->setEnabled(rowSelected && catOrProd);
+    aItemInBrowser->setEnabled(rowSelected);
+    aViewSellerItems->setEnabled(rowSelected);
+    aUpdateItems->setEnabled(catOrProd && !updateBusy && !harvestBusy);
+    aFindItem->setEnabled(outer == PageData && pageData->currentIndex() == PageGrid && catOrProd);
+    aCancelUpdate->setEnabled(updateBusy || harvestBusy);
+    aSaveList->setEnabled(hasBookmarks && !harvestBusy && !updateBusy && outer == PageData);
+    mnuCancelFeedback->setEnabled(feedbackBusy);
+    mnuFeedbackName->setEnabled(!feedbackBusy);
+    pbDirectList->setEnabled(!harvestBusy && dfURL->text().contains(QLatin1String("search.dll?")) && product);
+
+    if (pbFilter->isChecked() != settings.fAktiv) {
+        pbFilter->setChecked(settings.fAktiv);
+        UpdateFilterButton();
+    }
+}
+
+// --- page changes -------------------------------------------------------------------------
+
+void TFrmMainBL2::pageMainChange()
+{
+    RefreshActionStates();
+    // The find dialog (browser and overview page) and the overview itself come with their
+    // features.
+}
+
+void TFrmMainBL2::pageDataChange()
+{
+    switch (pageData->currentIndex()) {
+    case PageGrid:
+        FillItemList();
+        break;
+    default:
+        break;
+    }
+}
+
+// --- close protocol -----------------------------------------------------------------------
+
+bool TFrmMainBL2::closeQuery()
+{
+    if (updateBusy) {
+        if (ShowMessageBox(LangText(1075), LangText(1186), MbQuestion) == IdYes) {
+            updateContinue = false;
+            closeAfterUpdate = true;
+        }
+        return false;
+    }
+    if (harvestBusy) {
+        if (ShowMessageBox(LangText(1193), LangText(1186), MbQuestion) == IdYes) {
+            harvestContinue = false;
+            closeAfterHarvest = true;
+        }
+        return false;
+    }
+    if (feedbackBusy) {
+        if (ShowMessageBox(LangText(1303), LangText(1186), MbQuestion) == IdYes) {
+            feedbackContinue = false;
+            closeAfterFeedback = true;
+        }
+        return false;
+    }
+    return true;
+}
+
+void TFrmMainBL2::closeEvent(QCloseEvent *event)
+{
+    if (m_shutDown) {
+        event->accept();
+        return;
+    }
+    // A Yes lets the running job finish its current step; it closes the window again when it
+    // has ended, and that close shuts down. The window stays until then, since the job still
+    // runs inside it.
+    if (!closeQuery()) {
+        event->ignore();
+        return;
+    }
+    shutDown();
+    event->accept();
+}
+
+void TFrmMainBL2::closeIfRequested()
+{
+    if ((closeAfterUpdate && !updateBusy) || (closeAfterHarvest && !harvestBusy)
+        || (closeAfterFeedback && !feedbackBusy))
+        close();
+}
+
+void TFrmMainBL2::collectWindowSettings()
+{
+    const Qt::WindowStates state = windowState();
+    if (state & Qt::WindowMaximized)
+        settings.wndState = 2;
+    else if ((state & Qt::WindowMinimized) || trayIconShown)
+        settings.wndState = 1;
+    else
+        settings.wndState = 0;
+    if (settings.wndState != 2) {
+        settings.left = x();
+        settings.top = y();
+        settings.width = width();
+        settings.height = height();
+    }
+    settings.pmIx = pageMain->currentIndex();
+    settings.pdIx = pageData->currentIndex();
+    settings.selIx = lvSelStat->currentRow() >= 0 ? lvSelStat->currentRow() : 0;
+    settings.lvSequence = columnSequence;
+    settings.lvVisible = columnVisible;
+}
+
+void TFrmMainBL2::shutDown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    Timer1->stop();
+    if (trayIconShown) {
+        m_tray->remove();
+        trayIconShown = false;
+    }
+    m_language.reset();
+    m_db.close();
+    monthNames.clear();
+    weekdayNames.clear();
+    collectWindowSettings();
+    settings.saveFile(m_config.location.iniFile);
+    columnSequence.clear();
+    columnVisible.clear();
+    emit shutDownDone();
+}
+
+// --- notification-area icon ---------------------------------------------------------------
+
+void TFrmMainBL2::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const bool minimized = windowState() & Qt::WindowMinimized;
+    if (minimized && !m_wasMinimized)
+        onApplicationMinimized();
+    else if (!minimized && m_wasMinimized)
+        onApplicationRestored();
+    m_wasMinimized = minimized;
+}
+
+void TFrmMainBL2::onApplicationMinimized()
+{
+    if (!settings.taskbar || !m_tray->isAvailable())
+        return;
+    m_tray->add();
+    trayIconShown = true;
+    // Hiding from inside the state change confuses some window managers: do it right after.
+    QTimer::singleShot(0, this, [this] {
+        if (trayIconShown)
+            hide();
+    });
+}
+
+void TFrmMainBL2::onApplicationRestored()
+{
+    if (!settings.taskbar)
+        return;
+    m_tray->remove();
+    trayIconShown = false;
+}
+
+void TFrmMainBL2::mnuRestoreClick()
+{
+    m_tray->remove();
+    trayIconShown = false;
+    bringToFront();
+}
+
+void TFrmMainBL2::bringToFront()
+{
+    if (m_shutDown)
+        return;
+    if (trayIconShown) {
+        m_tray->remove();
+        trayIconShown = false;
+    }
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFrmMainBL2::mnuTBAboutClick()
+{
+    mnuAboutClick();
+}
+
+void TFrmMainBL2::mnuTBCloseClick()
+{
+    // The icon goes first; when the close is then refused the window comes back, so the program
+    // never sits hidden without icon and task bar entry.
+    const bool wasInTray = trayIconShown;
+    m_tray->remove();
+    trayIconShown = false;
+    if (!close() && wasInTray)
+        bringToFront();
+}
+
+void TFrmMainBL2::mnuCloseClick()
+{
+    close();
+}
+
+// --- help ---------------------------------------------------------------------------------
+
+QString TFrmMainBL2::HelpFileName() const
+{
+    return Language::helpFile(m_config.runtimeFolder, settings.language);
+}
+
+void TFrmMainBL2::mnuHlpThemaClick()
+{
+    // Nothing is reported when the page is missing.
+    const QString file = HelpFileName();
+    if (QFileInfo::exists(file))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+// --- tree ---------------------------------------------------------------------------------
+
+void TFrmMainBL2::FillTree()
+{
+    tv->setUpdatesEnabled(false);
+    tv->clear();
+    auto *alarm = new QTreeWidgetItem(tv, {LangText(1220)});
+    alarm->setIcon(0, gui::ilTvIcon(14));
+    alarm->setData(0, Qt::UserRole, 0);
+    auto *watched = new QTreeWidgetItem(tv, {LangText(1269)});
+    watched->setIcon(0, gui::ilTvIcon(18));
+    watched->setData(0, Qt::UserRole, 0);
+
+    SqlTable categories;
+    if (m_db.isOpen() && m_db.getTable(QStringLiteral("select oid, name from kategorie order by name"), &categories)) {
+        for (int r = 0; r < categories.rowCount(); ++r) {
+            auto *cat = new QTreeWidgetItem(tv, {categories.value(r, 1)});
+            cat->setIcon(0, gui::ilTvIcon(0));
+            cat->setData(0, Qt::UserRole, categories.value(r, 0).toLongLong());
+            SqlTable products;
+            const QString sql = QStringLiteral("select oid, name from produkt where kat_id = %1 order by name")
+                                    .arg(categories.value(r, 0));
+            if (!m_db.getTable(sql, &products))
+                continue;
+            for (int p = 0; p < products.rowCount(); ++p) {
+                auto *prod = new QTreeWidgetItem(cat, {products.value(p, 1)});
+                prod->setIcon(0, gui::ilTvIcon(1));
+                prod->setData(0, Qt::UserRole, products.value(p, 0).toLongLong());
+            }
+        }
+    }
+    tv->setCurrentItem(alarm);
+    tv->setUpdatesEnabled(true);
+}
+
+void TFrmMainBL2::tvChange()
+{
+    hasBookmarks = false;
+    RefreshActionStates();
+}
+
+void TFrmMainBL2::FillItemList() {}
+void TFrmMainBL2::UpdateAlarmState(bool) {}
+void TFrmMainBL2::doWatchItem() {}
+void TFrmMainBL2::SelectSiteUrls() {}
+void TFrmMainBL2::UpdateFilterButton() {}
+void TFrmMainBL2::Timer1Timer() {}

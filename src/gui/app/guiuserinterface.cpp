@@ -1,0 +1,45 @@
+#include "gui/app/guiuserinterface.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace bidlark::gui {
+
+int GuiUserInterface::showMessageBox(const QString &text, const QString &caption, int flags)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    if ((flags & MbIconInformation) == MbIconInformation)
+        icon = QMessageBox::Information;
+    else if ((flags & MbIconQuestion) == MbIconQuestion)
+        icon = QMessageBox::Question;
+    else if ((flags & MbIconError) == MbIconError)
+        icon = QMessageBox::Critical;
+
+    const bool yesNo = (flags & MbYesNo) != 0;
+    QWidget *owner = m_owner ? m_owner.data() : QApplication::activeWindow();
+    QMessageBox box(icon, caption, text, yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+                    owner);
+    box.setTextFormat(Qt::PlainText);
+    if (yesNo)
+        box.setDefaultButton(QMessageBox::Yes);
+    const int pressed = box.exec();
+    if (!yesNo)
+        return IdOk;
+    return pressed == QMessageBox::Yes ? IdYes : IdNo;
+}
+
+void GuiUserInterface::showPlainMessage(const QString &text)
+{
+    QWidget *owner = m_owner ? m_owner.data() : QApplication::activeWindow();
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+QString GuiUserInterface::applicationTitle()
+{
+    const QString name = QApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Bidlark") : name;
+}
+
+} // namespace bidlark::gui

@@ -1,0 +1,41 @@
+#include "gui/app/trayicon.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace bidlark::gui {
+
+TrayIcon::TrayIcon(QMenu *menu, QObject *parent) : QObject(parent), m_menu(menu) {}
+
+bool TrayIcon::isAvailable() const
+{
+    if (m_override >= 0)
+        return m_override == 1;
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void TrayIcon::add()
+{
+    if (!m_icon) {
+        m_icon = new QSystemTrayIcon(QApplication::windowIcon(), this);
+        m_icon->setToolTip(QStringLiteral("Taskbar Test"));
+        m_icon->setContextMenu(m_menu);
+        connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::DoubleClick)
+                emit restoreRequested();
+        });
+    }
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        m_icon->show();
+    m_shown = true;
+}
+
+void TrayIcon::remove()
+{
+    if (m_icon)
+        m_icon->hide();
+    m_shown = false;
+}
+
+} // namespace bidlark::gui

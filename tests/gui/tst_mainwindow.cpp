@@ -1,0 +1,736 @@
+#include "core/app/inifile.h"
+#include "core/app/settings.h"
+#include "gui/app/tfrmmainbl2.h"
+#include "gui/app/trayicon.h"
+#include "support/recordingui.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace bidlark;
+
+// Receives the help page the window asks the desktop to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    RecordingUi m_ui;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString iniFile() const { return path(QStringLiteral("bidlark.ini")); }
+
+    MainWindowConfig config() const
+    {
+        MainWindowConfig c;
+        c.location.folder = m_dir->path();
+        c.location.iniFile = iniFile();
+        c.location.dbFile = path(QStringLiteral("bidlark.db"));
+        c.location.htmFile = path(QStringLiteral("bidlark.htm"));
+        c.runtimeFolder = path(QStringLiteral("runtime"));
+        return c;
+    }
+
+    void writeIni(const QString &prg)
+    {
+        QFile f(iniFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[PRG]\n");
+        f.write(prg.toUtf8());
+    }
+
+    void writePack(const QString &name, const QString &content)
+    {
+        QDir().mkpath(path(QStringLiteral("runtime/language")));
+        QFile f(path(QStringLiteral("runtime/language/") + name + QStringLiteral(".lang")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content.toUtf8());
+    }
+
+    static QString germanPack()
+    {
+        return QStringLiteral("1001=&Datei\n1002=Beenden\n1011=Speichern\n1023=Nummer\n1024=Bezeichnung\n"
+                              "1028=Währung\n1042=Region\n1079=Produkt\n1101=Monate\n1220=Preisalarme\n"
+                              "1225=Kategorie\n1236=Kategorie\n1290=Bewertung\n"
+                              "1111=Jan,Feb,Mär,Apr,Mai,Jun,Jul,Aug,Sep,Okt,Nov,Dez\n"
+                              "1112=So,Mo,Di,Mi,Do,Fr,Sa\n2011=Artikel speichern\n");
+    }
+    static QString englishPack()
+    {
+        return QStringLiteral("1001=&File\n1002=Exit\n1011=Save\n1023=Number\n1024=Title\n1028=Currency\n"
+                              "1042=Region\n1079=Product\n1101=Months\n1220=Price alarms\n1225=Category\n"
+                              "1236=Category\n1290=Rating\n1005=Items\n1052=About\n"
+                              "1111=Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec\n"
+                              "1112=Sun,Mon,Tue,Wed,Thu,Fri,Sat\n2011=Save the item\n");
+    }
+
+    std::unique_ptr<TFrmMainBL2> makeWindow()
+    {
+        auto w = std::make_unique<TFrmMainBL2>(config(), &m_ui);
+        return w;
+    }
+
+    static QString headerText(QTreeWidget *list, int column) { return list->headerItem()->text(column); }
+    static QString lvCaption(TFrmMainBL2 &w, int c)
+    {
+        return w.lv->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+
+    // Adds a category with one product to the tree, as the fill would.
+    static void addCategoryAndProduct(TFrmMainBL2 &w, QTreeWidgetItem **category, QTreeWidgetItem **product)
+    {
+        *category = new QTreeWidgetItem(w.tv, {QStringLiteral("Kameras")});
+        (*category)->setData(0, Qt::UserRole, 3);
+        *product = new QTreeWidgetItem(*category, {QStringLiteral("Leica M3")});
+        (*product)->setData(0, Qt::UserRole, 7);
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_ui.clear();
+        m_ui.answer = IdYes;
+    }
+
+    void firstStartWithoutAnyFile()
+    {
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->startResult(), TFrmMainBL2::StartResult::Ok);
+        QCOMPARE(w->pos(), QPoint(0, 0));
+        QCOMPARE(w->size(), QSize(640, 480));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Bidlark 2.1"));
+        QVERIFY(QFile::exists(config().location.dbFile));
+        QVERIFY2(!QFile::exists(iniFile()), "nothing is written at start-up");
+        QCOMPARE(w->dfURL->text(), Settings::defaultHomeUrl());
+        QCOMPARE(w->pageMain->currentIndex(), 1);
+        QCOMPARE(w->pageData->currentIndex(), 1);
+        QVERIFY(!w->pageData->isTabVisible(TFrmMainBL2::PageFeedback));
+        QVERIFY(w->panelUpdate->isHidden());
+        QVERIFY(w->Timer1->isActive());
+        QCOMPARE(w->Timer1->interval(), 10000);
+
+        // Only the two special nodes, carrying 0, with the alarm node selected.
+        QCOMPARE(w->tv->topLevelItemCount(), 2);
+        QCOMPARE(TFrmMainBL2::nodeData(w->tv->topLevelItem(0)), 0);
+        QCOMPARE(TFrmMainBL2::nodeData(w->tv->topLevelItem(1)), 0);
+        QCOMPARE(w->tv->currentItem(), w->tv->topLevelItem(0));
+
+        // No pack: the German form captions stay.
+        const QList<QMenu *> menus = {w->mnuFile, w->mnuBrowser, w->mnuEdit, w->mnuHelp};
+        QStringList titles;
+        for (QMenu *m : menus)
+            titles << m->title();
+        QCOMPARE(titles, (QStringList{QStringLiteral("&Datei"), QStringLiteral("&Browser"),
+                                      QStringLiteral("Bearbeiten"), QStringLiteral("&Hilfe")}));
+        QCOMPARE(w->aSaveItem->text(), QStringLiteral("Speichern"));
+        QCOMPARE(w->aSaveItem->shortcut(), QKeySequence(Qt::Key_F2));
+        QCOMPARE(w->aQuickSaveItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
+        QCOMPARE(w->aFindItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+        QCOMPARE(w->mnuHlpThema->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(w->pageData->tabText(3), QStringLiteral("Alarm Übersicht"));
+        QCOMPARE(lvCaption(*w, 1), QStringLiteral("Bezeichnung"));
+        QCOMPARE(w->lvSelStat->count(), 5);
+        QVERIFY(!w->aSaveItem->icon().isNull());
+        QVERIFY(!w->tv->topLevelItem(0)->icon(0).isNull());
+    }
+
+    void menuStructure()
+    {
+        auto w = makeWindow();
+        auto names = [](QMenu *m) {
+            QStringList out;
+            for (QAction *a : m->actions())
+                out << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+            return out;
+        };
+        QCOMPARE(names(w->mnuFile).join(QLatin1Char(' ')),
+                 QStringLiteral("mnuOptions - mnuLookForUpdate - mnuExportDB mnuImportFromDb - mnuClose"));
+        QCOMPARE(names(w->mnuBrowser).join(QLatin1Char(' ')),
+                 QStringLiteral("aNavPrev aNavNext aNavRefresh - aSaveItem aQuickSaveItem"));
+        QCOMPARE(names(w->mnuEdit).join(QLatin1Char(' ')),
+                 QStringLiteral("aEditItem aDeleteItem - aNewKategorie aNewProdukt aEditKategorie aDeleteKategorie - "
+                                "aFindItem - aAutoUpdate aUpdateAllClosed aCancelUpdate mnuCancelFeedback - "
+                                "mnuFeedbackName"));
+        QCOMPARE(names(w->mnuHelp).join(QLatin1Char(' ')), QStringLiteral("mnuHlpThema - mnuAbout"));
+        QCOMPARE(names(w->ppmTv).join(QLatin1Char(' ')),
+                 QStringLiteral("mnuNewKategorie aNewProdukt aEditKategorie aDeleteKategorie - aUpdateItems - "
+                                "mnuSaveURL mnuBrowseURL mnuSaveList mnuSaveKatList - mnuFullCollapse - "
+                                "aExportKat aExportAsDb mnuAlarmSet"));
+        QCOMPARE(names(w->ppmLv).join(QLatin1Char(' ')),
+                 QStringLiteral("aEditItem aDeleteItem mnuAutomoveItem - mnuWatchItem - aItemInBrowser "
+                                "aViewSellerItems - aUpdateItem - mnuFilterItems - mnuCompareListItem - "
+                                "mnuFeedback - aFindItem"));
+        QCOMPARE(names(w->mnuAutomove).join(QLatin1Char(' ')),
+                 QStringLiteral("mnuAutomoveRegion mnuAutomoveCountry mnuAutomoveSeller mnuAutomoveTitle"));
+        QCOMPARE(names(w->ppmlvBookmark).join(QLatin1Char(' ')), QStringLiteral("mnuDelBookmark mnuBrowseURL2 mnuSaveList2"));
+        QCOMPARE(names(w->ppmAuswert).join(QLatin1Char(' ')),
+                 QStringLiteral("mnuPrintAuswert mnuPreviewAuswert - mnuAuswFilter"));
+        QCOMPARE(names(w->ppmTaskbar).join(QLatin1Char(' ')), QStringLiteral("mnuRestore - mnuTBAbout - mnuTBClose"));
+        QCOMPARE(w->mnuSaveList->data().toInt(), 1);
+        QCOMPARE(w->mnuSaveList2->data().toInt(), 2);
+        QCOMPARE(w->mnuAutomoveTitle->data().toInt(), 4);
+        QCOMPARE(w->mnuClView->data().toInt(), 2);
+        QCOMPARE(w->mnuPreviewAuswert->data().toInt(), 2);
+
+        // The tool bar band from left to right.
+        QStringList buttons;
+        for (QAction *a : w->panelToolbar->actions()) {
+            QWidget *b = w->panelToolbar->widgetForAction(a);
+            buttons << (a->isSeparator() ? QStringLiteral("-") : b->objectName());
+        }
+        QCOMPARE(buttons.join(QLatin1Char(' ')),
+                 QStringLiteral("pbNavPrev pbNavNext pbNavRefresh pbHome pbSaveItem pbDirectList pbSaveList - "
+                                "pbItemUpdate - pbFilter -"));
+        QCOMPARE(w->pbNavPrev->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QVERIFY(w->pbFilter->isCheckable());
+    }
+
+    void windowSettings_data()
+    {
+        QTest::addColumn<QString>("prg");
+        QTest::addColumn<QPoint>("pos");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("plain") << QStringLiteral("Left=30\nTop=40\n") << QPoint(30, 40) << false;
+        QTest::newRow("negative left") << QStringLiteral("Left=-20\nTop=15\n") << QPoint(0, 15) << false;
+        QTest::newRow("negative top") << QStringLiteral("Left=12\nTop=-5\n") << QPoint(12, 0) << false;
+        QTest::newRow("maximised") << QStringLiteral("wnd_state=2\n") << QPoint(0, 0) << true;
+    }
+
+    void windowSettings()
+    {
+        QFETCH(QString, prg);
+        QFETCH(QPoint, pos);
+        QFETCH(bool, maximized);
+        writeIni(prg + QStringLiteral("Width=700\nHeight=500\npm_ix=0\npd_ix=2\nsel_ix=3\n"));
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->isMaximized(), maximized);
+        if (!maximized) {
+            QCOMPARE(w->pos(), pos);
+            QCOMPARE(w->size(), QSize(700, 500));
+        }
+        QCOMPARE(w->pageMain->currentIndex(), 0);
+        QCOMPARE(w->pageData->currentIndex(), 2);
+        QCOMPARE(w->lvSelStat->currentRow(), 3);
+    }
+
+    void hiddenColumns()
+    {
+        // Every column switched off: column 0 still shows.
+        writeIni(QStringLiteral("lvvisible=0,1,0,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,0\n"));
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->lv->header()->sectionSize(1), 0);
+        QCOMPARE(w->lv->header()->sectionSize(3), 0);
+        QCOMPARE(w->lv->header()->sectionSize(19), 0);
+        QVERIFY(w->lv->header()->sectionSize(2) > 0);
+        QVERIFY(w->lv->header()->sectionSize(0) > 0);
+
+        w.reset();
+        writeIni(QStringLiteral("lvvisible=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"));
+        w = makeWindow();
+        w->show();
+        QVERIFY(w->lv->header()->sectionSize(0) > 0);
+    }
+
+    void refreshActionStates_data()
+    {
+        QTest::addColumn<int>("outer");
+        QTest::addColumn<int>("inner");
+        QTest::addColumn<QString>("node"); // none, alarm, category, product
+        QTest::addColumn<bool>("row");
+        QTest::addColumn<QString>("flags"); // update, harvest, feedback, bookmarks, item
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<QString>("disabled");
+
+        const QString catCommands = QStringLiteral("aNewProdukt aDeleteKategorie aEditKategorie aExportKat mnuFilterItems");
+        QTest::newRow("special node") << 1 << 0 << "alarm" << false << "" << "x"
+                                      << "mnuFeedbackName" << catCommands + " aUpdateItems aFindItem aCancelUpdate";
+        QTest::newRow("no node") << 1 << 0 << "none" << false << "" << "x" << "" << catCommands + " aUpdateItems";
+        QTest::newRow("category") << 1 << 0 << "category" << false << "" << "x"
+                                  << catCommands + " aUpdateItems aFindItem"
+                                  << "aEditItem aDeleteItem aItemInBrowser aSaveList";
+        QTest::newRow("find needs item page") << 1 << 1 << "category" << false << "" << "x" << "aUpdateItems"
+                                              << "aFindItem";
+        QTest::newRow("find needs items tab") << 0 << 0 << "category" << false << "" << "x" << ""
+                                              << "aFindItem aSaveList";
+        QTest::newRow("row on category") << 1 << 0 << "category" << true << "" << "x"
+                                         << "aEditItem aDeleteItem aItemInBrowser aViewSellerItems" << "";
+        QTest::newRow("row on alarm node") << 1 << 0 << "alarm" << true << "" << "x"
+                                           << "aItemInBrowser aViewSellerItems" << "aEditItem aDeleteItem";
+        QTest::newRow("browser page") << 0 << 0 << "product" << false << "item" << "x"
+                                      << "aNavPrev aNavNext aNavRefresh aHome dfURL aNavGo aSaveItem aQuickSaveItem"
+                                      << "aFindItem";
+        QTest::newRow("browser, empty address") << 0 << 0 << "product" << false << "" << ""
+                                                << "aNavPrev dfURL" << "aNavGo aSaveItem aQuickSaveItem";
+        QTest::newRow("quick save needs product") << 0 << 0 << "category" << false << "item" << "x" << "aSaveItem"
+                                                  << "aQuickSaveItem";
+        QTest::newRow("save blocked by harvest") << 0 << 0 << "product" << false << "item harvest" << "x"
+                                                 << "aCancelUpdate" << "aSaveItem aQuickSaveItem aUpdateItems";
+        QTest::newRow("items page") << 1 << 0 << "product" << false << "item" << "x" << ""
+                                    << "aNavPrev aNavNext aNavRefresh aHome dfURL aNavGo aSaveItem";
+        QTest::newRow("update busy") << 1 << 0 << "product" << false << "update bookmarks" << "x"
+                                     << "aCancelUpdate" << "aUpdateItems aSaveList";
+        QTest::newRow("bookmarks") << 1 << 0 << "product" << false << "bookmarks" << "x" << "aSaveList"
+                                   << "aCancelUpdate";
+        QTest::newRow("bookmarks off items tab") << 0 << 0 << "product" << false << "bookmarks" << "x" << ""
+                                                 << "aSaveList";
+        QTest::newRow("feedback busy") << 1 << 0 << "alarm" << false << "feedback" << "x" << "mnuCancelFeedback"
+                                       << "mnuFeedbackName";
+        QTest::newRow("direct list") << 0 << 0 << "product" << false << ""
+                                     << "http://search.ebay.com/search/search.dll?query=x" << "pbDirectList" << "";
+        QTest::newRow("direct list on category") << 0 << 0 << "category" << false << ""
+                                                 << "http://search.ebay.com/search/search.dll?query=x" << ""
+                                                 << "pbDirectList";
+        QTest::newRow("direct list while harvesting") << 0 << 0 << "product" << false << "harvest"
+                                                      << "http://search.ebay.com/search/search.dll?query=x" << ""
+                                                      << "pbDirectList";
+        QTest::newRow("direct list needs search") << 0 << 0 << "product" << false << "" << "http://www.ebay.com/"
+                                                  << "" << "pbDirectList";
+    }
+
+    void refreshActionStates()
+    {
+        QFETCH(int, outer);
+        QFETCH(int, inner);
+        QFETCH(QString, node);
+        QFETCH(bool, row);
+        QFETCH(QString, flags);
+        QFETCH(QString, url);
+        QFETCH(QString, enabled);
+        QFETCH(QString, disabled);
+
+        auto w = makeWindow();
+        QTreeWidgetItem *category = nullptr;
+        QTreeWidgetItem *product = nullptr;
+        addCategoryAndProduct(*w, &category, &product);
+        if (node == QLatin1String("none")) {
+            w->tv->clearSelection();
+            w->tv->setCurrentItem(nullptr);
+        } else if (node == QLatin1String("alarm")) {
+            w->tv->setCurrentItem(w->tv->topLevelItem(0));
+        } else {
+            w->tv->setCurrentItem(node == QLatin1String("category") ? category : product);
+        }
+        w->pageMain->setCurrentIndex(outer);
+        w->pageData->setCurrentIndex(inner);
+        if (row) {
+            auto *model = qobject_cast<QStandardItemModel *>(w->lv->model());
+            QVERIFY(model);
+            model->appendRow(new QStandardItem(QStringLiteral("123456789")));
+            w->lv->selectionModel()->select(model->index(0, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        w->updateBusy = flags.contains(QLatin1String("update"));
+        w->harvestBusy = flags.contains(QLatin1String("harvest"));
+        w->feedbackBusy = flags.contains(QLatin1String("feedback"));
+        w->hasBookmarks = flags.contains(QLatin1String("bookmarks"));
+        w->browserItemNumber = flags.contains(QLatin1String("item")) ? 110012345678LL : 0;
+        w->dfURL->setText(url);
+
+        w->RefreshActionStates();
+
+        auto isEnabled = [&](const QString &name) -> bool {
+            if (auto *a = w->findChild<QAction *>(name))
+                return a->isEnabled();
+            if (auto *wd = w->findChild<QWidget *>(name))
+                return wd->isEnabled();
+            qWarning("no command %s", qPrintable(name));
+            return false;
+        };
+        for (const QString &name : enabled.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY2(isEnabled(name), qPrintable(name + QStringLiteral(" should be enabled")));
+        for (const QString &name : disabled.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY2(!isEnabled(name), qPrintable(name + QStringLiteral(" should be disabled")));
+    }
+
+    void refreshRunsWhenIdle()
+    {
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        // A real event loop that goes idle, as the program's own does.
+        auto idle = [] {
+            QEventLoop loop;
+            QTimer::singleShot(30, &loop, &QEventLoop::quit);
+            loop.exec();
+        };
+        QVERIFY(!w->aCancelUpdate->isEnabled());
+        w->updateBusy = true; // as a job sets it, without telling the window
+        idle();
+        QVERIFY(w->aCancelUpdate->isEnabled());
+        w->updateBusy = false;
+        idle();
+        QVERIFY(!w->aCancelUpdate->isEnabled());
+    }
+
+    void closeWhileBusy_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<int>("question");
+        QTest::newRow("update") << "update" << 1075;
+        QTest::newRow("harvest") << "harvest" << 1193;
+        QTest::newRow("feedback") << "feedback" << 1303;
+    }
+
+    void closeWhileBusy()
+    {
+        QFETCH(QString, job);
+        QFETCH(int, question);
+        writePack(QStringLiteral("german"), QStringLiteral("1075=Update läuft\n1193=Ernte läuft\n"
+                                                           "1303=Bewertungen laufen\n1186=Frage\n"));
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QSignalSpy done(w.get(), &TFrmMainBL2::shutDownDone);
+        bool *busy = job == QLatin1String("update") ? &w->updateBusy
+                     : job == QLatin1String("harvest") ? &w->harvestBusy
+                                                        : &w->feedbackBusy;
+        bool *cont = job == QLatin1String("update") ? &w->updateContinue
+                     : job == QLatin1String("harvest") ? &w->harvestContinue
+                                                        : &w->feedbackContinue;
+        bool *after = job == QLatin1String("update") ? &w->closeAfterUpdate
+                      : job == QLatin1String("harvest") ? &w->closeAfterHarvest
+                                                         : &w->closeAfterFeedback;
+        *busy = true;
+        *cont = true;
+
+        // No: the job goes on, the window stays.
+        m_ui.answer = IdNo;
+        QVERIFY(!w->close());
+        QCOMPARE(m_ui.questions, QStringList{w->LangText(question)});
+        QCOMPARE(m_ui.flags, QList<int>{36});
+        QVERIFY(w->isVisible());
+        QVERIFY(*cont);
+        QVERIFY(!*after);
+
+        // Yes: the job is asked to stop; the window waits for it.
+        m_ui.answer = IdYes;
+        QVERIFY(!w->close());
+        QVERIFY(!*cont);
+        QVERIFY(*after);
+        QVERIFY(w->isVisible());
+        QVERIFY(!QFile::exists(iniFile()));
+        QCOMPARE(done.count(), 0);
+
+        // The job ends and closes the window: now it shuts down and writes the settings.
+        *busy = false;
+        w->closeIfRequested();
+        QVERIFY(!w->isVisible());
+        QCOMPARE(done.count(), 1);
+        QVERIFY(QFile::exists(iniFile()));
+        QVERIFY(!w->database().isOpen());
+        QVERIFY(w->language() == nullptr);
+    }
+
+    void shutdownWritesSettings()
+    {
+        writeIni(QStringLiteral("Left=10\nTop=20\nWidth=600\nHeight=400\nLanguage=english\nauto_time=30\n"));
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->pageMain->setCurrentIndex(0);
+        w->pageData->setCurrentIndex(3);
+        QVERIFY(w->close());
+        IniFile ini;
+        QVERIFY(ini.load(iniFile()));
+        QCOMPARE(ini.readString(QStringLiteral("PRG"), QStringLiteral("Language"), QString()), QStringLiteral("english"));
+        QCOMPARE(ini.readInteger(QStringLiteral("PRG"), QStringLiteral("Left"), -1), 10);
+        QCOMPARE(ini.readInteger(QStringLiteral("PRG"), QStringLiteral("Width"), -1), 600);
+        QCOMPARE(ini.readInteger(QStringLiteral("PRG"), QStringLiteral("pm_ix"), -1), 0);
+        QCOMPARE(ini.readInteger(QStringLiteral("PRG"), QStringLiteral("pd_ix"), -1), 3);
+        QCOMPARE(ini.readInteger(QStringLiteral("PRG"), QStringLiteral("auto_time"), -1), 30);
+        QCOMPARE(ini.readInteger(QStringLiteral("PRG"), QStringLiteral("wnd_state"), -1), 0);
+    }
+
+    void maximisedKeepsEarlierBounds()
+    {
+        writeIni(QStringLiteral("Left=10\nTop=20\nWidth=600\nHeight=400\n"));
+        auto w = makeWindow();
+        w->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_VERIFY(w->isMaximized());
+        QVERIFY(w->close());
+        IniFile ini;
+        QVERIFY(ini.load(iniFile()));
+        QCOMPARE(ini.readInteger(QStringLiteral("PRG"), QStringLiteral("wnd_state"), -1), 2);
+        QCOMPARE(ini.readInteger(QStringLiteral("PRG"), QStringLiteral("Width"), -1), 600);
+        QCOMPARE(ini.readInteger(QStringLiteral("PRG"), QStringLiteral("Left"), -1), 10);
+    }
+
+    void languageSwitch()
+    {
+        writePack(QStringLiteral("german"), germanPack());
+        writePack(QStringLiteral("english"), englishPack());
+        auto w = makeWindow();
+        QCOMPARE(w->mnuFile->title(), QStringLiteral("&Datei"));
+        QCOMPARE(w->tv->topLevelItem(0)->text(0), QStringLiteral("Preisalarme"));
+        QCOMPARE(w->aSaveItem->toolTip(), QStringLiteral("Artikel speichern"));
+        QCOMPARE(w->monthNames.value(2), QStringLiteral("Mär"));
+
+        w->ChangeLanguage(QStringLiteral("english"));
+        QCOMPARE(w->settings.language, QStringLiteral("english"));
+        QCOMPARE(w->mnuFile->title(), QStringLiteral("&File"));
+        QCOMPARE(w->mnuClose->text(), QStringLiteral("Exit"));
+        QCOMPARE(w->mnuTBClose->text(), QStringLiteral("Exit"));
+        QCOMPARE(w->mnuTBAbout->text(), QStringLiteral("About"));
+        QCOMPARE(w->mnuAbout->text(), QStringLiteral("About"));
+        QCOMPARE(w->aSaveItem->text(), QStringLiteral("Save"));
+        QCOMPARE(w->aSaveItem->toolTip(), QStringLiteral("Save the item"));
+        QCOMPARE(w->pageMain->tabText(1), QStringLiteral("Items"));
+        QCOMPARE(headerText(w->lvStat, 0), QStringLiteral("Product"));
+        QCOMPARE(headerText(w->lvAlarm, 0), QStringLiteral("Category"));
+        QCOMPARE(headerText(w->lvFeedback, 0), QStringLiteral("Rating"));
+        QCOMPARE(w->lvSelStat->item(0)->text(), QStringLiteral("Months"));
+        QCOMPARE(lvCaption(*w, 0), QStringLiteral("Number"));
+        QCOMPARE(lvCaption(*w, 1), QStringLiteral("Title"));
+        QCOMPARE(w->tv->topLevelItem(0)->text(0), QStringLiteral("Price alarms"));
+        QCOMPARE(w->weekdayNames.value(1), QStringLiteral("Mon"));
+        // Ids the pack lacks give empty captions.
+        QCOMPARE(w->aHome->text(), QString());
+    }
+
+    void missingPack()
+    {
+        writePack(QStringLiteral("german"), germanPack());
+        writeIni(QStringLiteral("Language=klingon\nlvsequence=19,18,17,16,15,14,13,12,11,10,9,8,7,6,5,4,3,2,1\n"));
+        auto w = makeWindow();
+        QVERIFY(w->language() == nullptr);
+        QCOMPARE(w->LangText(1001), QString());
+        QCOMPARE(w->mnuFile->title(), QStringLiteral("&Datei"));
+        QCOMPARE(w->aSaveItem->text(), QStringLiteral("Speichern"));
+        QCOMPARE(w->tv->topLevelItem(0)->text(0), QString());
+        // The list keeps the form's columns whatever the order setting says.
+        QCOMPARE(lvCaption(*w, 1), QStringLiteral("Bezeichnung"));
+        QCOMPARE(w->lvColumn(1).tag, 1);
+        QVERIFY(w->monthNames.isEmpty());
+
+        // Switching to a present pack applies it; back to a missing one keeps what is shown.
+        w->ChangeLanguage(QStringLiteral("german"));
+        QCOMPARE(w->tv->topLevelItem(0)->text(0), QStringLiteral("Preisalarme"));
+        w->ChangeLanguage(QString());
+        QVERIFY(w->language() == nullptr);
+        QCOMPARE(w->tv->topLevelItem(0)->text(0), QString());
+        QCOMPARE(w->mnuFile->title(), QStringLiteral("&Datei"));
+    }
+
+    void shortMonthList_data()
+    {
+        QTest::addColumn<QString>("months");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("expectMarch");
+        QTest::addColumn<QString>("expectMonday");
+        QTest::newRow("eleven months") << "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov"
+                                       << "Sun,Mon,Tue,Wed,Thu,Fri,Sat" << "" << "Mon";
+        QTest::newRow("six days") << "Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec" << "Sun,Mon,Tue,Wed,Thu,Fri"
+                                  << "Mar" << "";
+        QTest::newRow("quoted entries") << "\"Jan 1\",Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec"
+                                        << "Sun,Mon,Tue,Wed,Thu,Fri,Sat" << "Mar" << "Mon";
+    }
+
+    void shortMonthList()
+    {
+        QFETCH(QString, months);
+        QFETCH(QString, days);
+        QFETCH(QString, expectMarch);
+        QFETCH(QString, expectMonday);
+        writePack(QStringLiteral("german"), QStringLiteral("1111=") + months + QStringLiteral("\n1112=") + days
+                                                + QStringLiteral("\n"));
+        auto w = makeWindow();
+        QVERIFY(w->monthNames.size() >= 12);
+        QVERIFY(w->weekdayNames.size() >= 7);
+        QCOMPARE(w->monthNames.at(2), expectMarch);
+        QCOMPARE(w->weekdayNames.at(1), expectMonday);
+    }
+
+    void itemListColumnsFollowOrder()
+    {
+        writePack(QStringLiteral("german"), germanPack());
+        writeIni(QStringLiteral("lvsequence=5,1,19,2,3,4,6,7,8,9,10,11,12,13,14,15,16,17,18\n"));
+        auto w = makeWindow();
+        QCOMPARE(w->lvColumn(0).caption, QStringLiteral("Nummer"));
+        QCOMPARE(w->lvColumn(1).tag, 5);
+        QCOMPARE(w->lvColumn(1).caption, QStringLiteral("Währung"));
+        QCOMPARE(w->lvColumn(2).tag, 1);
+        QCOMPARE(w->lvColumn(3).caption, QStringLiteral("Region"));
+        QCOMPARE(w->lvColumn(4).alignment, Qt::Alignment(Qt::AlignCenter));       // tag 2
+        QCOMPARE(w->lvColumn(5).alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight); // tag 3
+        QCOMPARE(w->lvColumn(1).alignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft);  // tag 5
+        QCOMPARE(lvCaption(*w, 1), QStringLiteral("Währung"));
+        QCOMPARE(w->lv->model()->headerData(1, Qt::Horizontal, Qt::UserRole).toInt(), 5);
+        // A caption the pack lacks is empty.
+        QCOMPARE(w->lvColumn(4).caption, QString());
+    }
+
+    void brokenColumnOrderDoesNotCrash()
+    {
+        writePack(QStringLiteral("german"), germanPack());
+        writeIni(QStringLiteral("lvsequence=abc,3\nlvvisible=1\n"));
+        auto w = makeWindow();
+        QCOMPARE(w->lvColumn(1).tag, 0);
+        QCOMPARE(w->lvColumn(2).tag, 3);
+        QCOMPARE(w->lvColumn(19).tag, 0);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    }
+
+    void helpPage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("german") << "german" << "help/german.html";
+        QTest::newRow("empty name") << "" << "help/english.html";
+    }
+
+    void helpPage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, page);
+        QDir().mkpath(path(QStringLiteral("runtime/help")));
+        QFile f(path(QStringLiteral("runtime/") + page));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        writeIni(QStringLiteral("Language=") + language + QStringLiteral("\n"));
+        auto w = makeWindow();
+        QCOMPARE(w->HelpFileName(), path(QStringLiteral("runtime/") + page));
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        w->mnuHlpThema->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(path(QStringLiteral("runtime/") + page))});
+    }
+
+    void cannotOpenDatabase()
+    {
+        writePack(QStringLiteral("german"), QStringLiteral("1053=Datenbank kann nicht geöffnet werden\n1185=Fehler\n"));
+        MainWindowConfig c = config();
+        c.location.dbFile = path(QStringLiteral("no/such/folder/bidlark.db"));
+        TFrmMainBL2 w(c, &m_ui);
+        QCOMPARE(w.startResult(), TFrmMainBL2::StartResult::CannotOpenDatabase);
+        QCOMPARE(m_ui.messages, QStringList{QStringLiteral("Datenbank kann nicht geöffnet werden")});
+        QCOMPARE(m_ui.flags, QList<int>{16});
+        QCOMPARE(w.tv->topLevelItemCount(), 0);
+    }
+
+    void refusedUpgradeEndsAtLoopStart()
+    {
+        // An item table of the older layout, whose upgrade the user refuses.
+        {
+            Database db;
+            QVERIFY(db.open(config().location.dbFile));
+            QVERIFY(db.exec(QStringLiteral("create table item (nummer integer)")));
+        }
+        m_ui.answer = IdNo;
+        auto w = makeWindow();
+        QCOMPARE(w->startResult(), TFrmMainBL2::StartResult::EndAtLoopStart);
+        QVERIFY(!m_ui.questions.isEmpty());
+        // The remaining start-up steps still ran.
+        QCOMPARE(w->windowTitle(), QStringLiteral("Bidlark 2.1"));
+        QCOMPARE(w->tv->topLevelItemCount(), 2);
+    }
+
+    void trayIcon()
+    {
+        writeIni(QStringLiteral("Taskbar=1\n"));
+        auto w = makeWindow();
+        w->trayIcon()->setAvailableOverride(true);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->showMinimized();
+        QTRY_VERIFY(w->trayIconShown);
+        QVERIFY(w->trayIcon()->isShown());
+        QTRY_VERIFY(!w->isVisible());
+
+        w->mnuRestore->trigger();
+        QVERIFY(!w->trayIconShown);
+        QVERIFY(!w->trayIcon()->isShown());
+        QVERIFY(w->isVisible());
+        QVERIFY(!w->isMinimized());
+
+        // Closing from the tray menu removes the icon first; a refused close brings the window back.
+        w->showMinimized();
+        QTRY_VERIFY(!w->isVisible());
+        w->updateBusy = true;
+        m_ui.answer = IdNo;
+        w->mnuTBClose->trigger();
+        QVERIFY(!w->trayIconShown);
+        QVERIFY(!w->trayIcon()->isShown());
+        QVERIFY(w->isVisible());
+        w->updateBusy = false;
+        w->mnuTBClose->trigger();
+        QVERIFY(!w->isVisible());
+        QVERIFY(QFile::exists(iniFile()));
+    }
+
+    void noTrayWithoutTaskbarSetting_data()
+    {
+        QTest::addColumn<QString>("prg");
+        QTest::addColumn<bool>("available");
+        QTest::newRow("setting off") << "Taskbar=0\n" << true;
+        QTest::newRow("no notification area") << "Taskbar=1\n" << false;
+    }
+
+    void noTrayWithoutTaskbarSetting()
+    {
+        QFETCH(QString, prg);
+        QFETCH(bool, available);
+        writeIni(prg);
+        auto w = makeWindow();
+        w->trayIcon()->setAvailableOverride(available);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->showMinimized();
+        QTest::qWait(50);
+        QVERIFY(!w->trayIconShown);
+        QVERIFY(!w->trayIcon()->isShown());
+        QVERIFY(w->isVisible());
+    }
+
+    void bringToFrontRestores()
+    {
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->showMinimized();
+        QTRY_VERIFY(w->isMinimized());
+        w->bringToFront();
+        QTRY_VERIFY(!w->isMinimized());
+        QVERIFY(w->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,133 @@
+// Starts the built desktop program as a user would, on the X display the test runs under.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_program;
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("BIDLARK_INSTANCE_NAME"), m_dir.filePath(QStringLiteral("instance")));
+        return env;
+    }
+
+    static bool copyFolder(const QString &from, const QString &to)
+    {
+        QDir src(from);
+        if (!src.exists())
+            return true;
+        QDir().mkpath(to);
+        for (const QString &name : src.entryList(QDir::Files))
+            if (!QFile::copy(src.filePath(name), QDir(to).filePath(name)))
+                return false;
+        return true;
+    }
+
+    // Waits for a top-level window with this title; true when it appeared in time.
+    static bool waitForWindow(const QString &title, int timeoutMs)
+    {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title});
+        if (!search.waitForFinished(timeoutMs)) {
+            search.kill();
+            search.waitForFinished();
+            return false;
+        }
+        return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X display (run through ctest, which starts xvfb-run)");
+        // A fresh folder holding only the program and its runtime files, as a new user has it.
+        const QFileInfo built(QStringLiteral(BIDLARK_PROGRAM));
+        m_program = m_dir.filePath(QStringLiteral("bidlark"));
+        QVERIFY(QFile::copy(built.absoluteFilePath(), m_program));
+        QVERIFY(QFile::setPermissions(m_program, QFile::permissions(m_program) | QFile::ExeOwner));
+        QVERIFY(copyFolder(built.absolutePath() + QStringLiteral("/language"), m_dir.filePath(QStringLiteral("language"))));
+        QVERIFY(copyFolder(built.absolutePath() + QStringLiteral("/help"), m_dir.filePath(QStringLiteral("help"))));
+        QDir().mkpath(QStringLiteral(BIDLARK_TEST_OUTPUT_DIR));
+    }
+
+    void startSecondStartAndTerminate()
+    {
+        const QString ini = m_dir.filePath(QStringLiteral("bidlark.ini"));
+        const QString db = m_dir.filePath(QStringLiteral("bidlark.db"));
+
+        QProcess first;
+        first.setProcessEnvironment(environment());
+        first.setWorkingDirectory(QDir::tempPath());
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        first.start(m_program, {});
+        QVERIFY(first.waitForStarted());
+        QVERIFY2(waitForWindow(QStringLiteral("Bidlark 2.1"), 30000), "the main window did not appear");
+
+        const QString shot = QStringLiteral(BIDLARK_TEST_OUTPUT_DIR "/program-start.png");
+        QFile::remove(shot);
+        QCOMPARE(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot}), 0);
+        QVERIFY(QFileInfo(shot).size() > 0);
+
+        QVERIFY(QFile::exists(db));
+        QVERIFY2(!QFile::exists(ini), "nothing is written at start-up");
+        const QDateTime dbTime = QFileInfo(db).lastModified();
+
+        // A second start hands over to the first and ends at once with 0.
+        QProcess second;
+        second.setProcessEnvironment(environment());
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        QElapsedTimer timer;
+        timer.start();
+        second.start(m_program, {});
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        qInfo("second start ended after %lld ms", timer.elapsed());
+        QCOMPARE(first.state(), QProcess::Running);
+        QVERIFY(!QFile::exists(ini));
+        QCOMPARE(QFileInfo(db).lastModified(), dbTime);
+
+        // The end of a session: SIGTERM runs the close protocol, which writes the settings.
+        ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(15000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY(QFile::exists(ini));
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY(text.contains("[PRG]"));
+        QVERIFY(text.contains("wnd_state=0"));
+        QVERIFY(text.contains("Language=german"));
+
+        // The next start finds no stale instance in its way.
+        QProcess third;
+        third.setProcessEnvironment(environment());
+        third.setProcessChannelMode(QProcess::ForwardedChannels);
+        third.start(m_program, {});
+        QVERIFY(third.waitForStarted());
+        QVERIFY2(waitForWindow(QStringLiteral("Bidlark 2.1"), 30000), "the window did not appear again");
+        ::kill(static_cast<pid_t>(third.processId()), SIGINT);
+        QVERIFY(third.waitForFinished(15000));
+        QCOMPARE(third.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "tst_program.moc"
