@@ -1,3 +1,4 @@
+#include "gui/store/itemlistmodel.h"
 #include "core/app/inifile.h"
 #include "core/app/settings.h"
 #include "gui/app/tfrmmainbl2.h"
@@ -348,9 +349,11 @@ private slots:
         w->pageMain->setCurrentIndex(outer);
         w->pageData->setCurrentIndex(inner);
         if (row) {
-            auto *model = qobject_cast<QStandardItemModel *>(w->lv->model());
+            auto *model = qobject_cast<bidlark::ItemListModel *>(w->lv->model());
             QVERIFY(model);
-            model->appendRow(new QStandardItem(QStringLiteral("123456789")));
+            std::vector<bidlark::ItemRow> rows(1);
+            rows[0].cells[bidlark::TagNumber] = QStringLiteral("123456789");
+            model->setRows(std::move(rows));
             w->lv->selectionModel()->select(model->index(0, 0),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }

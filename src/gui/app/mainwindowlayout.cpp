@@ -2,6 +2,8 @@
 // defaults; LoadLanguage replaces them from the language pack.
 #include "gui/app/imagelists.h"
 #include "gui/app/tfrmmainbl2.h"
+#include "gui/store/categorytree.h"
+#include "gui/store/itemlistview.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -351,7 +353,7 @@ void TFrmMainBL2::createLayout()
 
     // The category tree. The store's tree class takes over its filling and editing; it stays a
     // QTreeWidget named "tv" whose nodes carry their category or product id in Qt::UserRole.
-    tv = new QTreeWidget(Splitter1);
+    tv = new bidlark::CategoryTree(Splitter1);
     tv->setObjectName(QStringLiteral("tv"));
     tv->setHeaderHidden(true);
     tv->setColumnCount(1);
@@ -375,7 +377,7 @@ void TFrmMainBL2::createLayout()
     // The item list. The store's item model replaces the placeholder model; the columns keep
     // the captions, tags and alignments LoadLanguage puts into the header (applyItemListHeader).
     tabGrid = makePage("tabGrid");
-    lv = new QTreeView(tabGrid);
+    lv = new bidlark::ItemListView(tabGrid);
     lv->setObjectName(QStringLiteral("lv"));
     lv->setRootIsDecorated(false);
     lv->setUniformRowHeights(true);
@@ -385,8 +387,6 @@ void TFrmMainBL2::createLayout()
     lv->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lv->setContextMenuPolicy(Qt::CustomContextMenu);
     lv->addAction(aDeleteItem);
-    m_lvPlaceholderModel = new QStandardItemModel(0, kItemListColumns, this);
-    lv->setModel(m_lvPlaceholderModel);
     connect(lv, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { ppmLv->popup(lv->viewport()->mapToGlobal(pos)); });
     connect(lv, &QAbstractItemView::doubleClicked, aItemInBrowser, &QAction::trigger);

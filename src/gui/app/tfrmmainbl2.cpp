@@ -74,6 +74,7 @@ TFrmMainBL2::TFrmMainBL2(const MainWindowConfig &config, UserInterface *ui, QWid
     createActions();
     createMenus();
     createLayout();
+    createStore();
     connectCommands();
     startUp();
 }
@@ -105,6 +106,7 @@ void TFrmMainBL2::startUp()
     settings = Settings::loadFile(m_config.location.iniFile);
     columnSequence = settings.lvSequence;
     columnVisible = settings.lvVisible;
+    itemFilter = ItemFilter::fromSettings(settings);
     applyWindowSettings();
 
     // 5. The home address.
@@ -350,6 +352,7 @@ void TFrmMainBL2::collectWindowSettings()
     settings.selIx = lvSelStat->currentRow() >= 0 ? lvSelStat->currentRow() : 0;
     settings.lvSequence = columnSequence;
     settings.lvVisible = columnVisible;
+    itemFilter.toSettings(settings);
 }
 
 void TFrmMainBL2::shutDown()
@@ -468,46 +471,8 @@ void TFrmMainBL2::mnuHlpThemaClick()
 
 // --- tree ---------------------------------------------------------------------------------
 
-void TFrmMainBL2::FillTree()
-{
-    tv->setUpdatesEnabled(false);
-    tv->clear();
-    auto *alarm = new QTreeWidgetItem(tv, {LangText(1220)});
-    alarm->setIcon(0, gui::ilTvIcon(14));
-    alarm->setData(0, Qt::UserRole, 0);
-    auto *watched = new QTreeWidgetItem(tv, {LangText(1269)});
-    watched->setIcon(0, gui::ilTvIcon(18));
-    watched->setData(0, Qt::UserRole, 0);
+// FillTree, tvChange and FillItemList: mainstore.cpp
 
-    SqlTable categories;
-    if (m_db.isOpen() && m_db.getTable(QStringLiteral("select oid, name from kategorie order by name"), &categories)) {
-        for (int r = 0; r < categories.rowCount(); ++r) {
-            auto *cat = new QTreeWidgetItem(tv, {categories.value(r, 1)});
-            cat->setIcon(0, gui::ilTvIcon(0));
-            cat->setData(0, Qt::UserRole, categories.value(r, 0).toLongLong());
-            SqlTable products;
-            const QString sql = QStringLiteral("select oid, name from produkt where kat_id = %1 order by name")
-                                    .arg(categories.value(r, 0));
-            if (!m_db.getTable(sql, &products))
-                continue;
-            for (int p = 0; p < products.rowCount(); ++p) {
-                auto *prod = new QTreeWidgetItem(cat, {products.value(p, 1)});
-                prod->setIcon(0, gui::ilTvIcon(1));
-                prod->setData(0, Qt::UserRole, products.value(p, 0).toLongLong());
-            }
-        }
-    }
-    tv->setCurrentItem(alarm);
-    tv->setUpdatesEnabled(true);
-}
-
-void TFrmMainBL2::tvChange()
-{
-    hasBookmarks = false;
-    RefreshActionStates();
-}
-
-void TFrmMainBL2::FillItemList() {}
 void TFrmMainBL2::UpdateAlarmState(bool) {}
 void TFrmMainBL2::doWatchItem() {}
 void TFrmMainBL2::SelectSiteUrls() {}

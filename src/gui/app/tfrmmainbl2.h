@@ -2,6 +2,7 @@
 
 #include "core/app/datapaths.h"
 #include "core/app/language.h"
+#include "core/analysis/itemfilter.h"
 #include "core/app/settings.h"
 #include "core/store/database.h"
 
@@ -28,6 +29,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace bidlark {
+class StoreController;
 class UserInterface;
 }
 
@@ -102,6 +104,9 @@ public:
     double nextAutoUpdate = 0; // day number, local time
     QString lastProductName;
     bool hasBookmarks = false;
+    bidlark::ItemFilter itemFilter; // read from the settings at start-up, written back at shutdown
+    // The tree, the item list and their commands (mainstore.cpp); tv and lv are its views.
+    bidlark::StoreController *store = nullptr;
     int findPosition = 0;
     // Sort column and direction of lv, lvStat and lvFeedback; -1 = none / descending.
     int lvSortColumn = -1;
@@ -362,6 +367,9 @@ private:
     void createMenus();
     void createLayout();
     void connectCommands();
+    // mainstore.cpp
+    void createStore();
+    void ppmLvPopup();
 
     void startUp();
     void applyWindowSettings();

@@ -18,7 +18,8 @@ class CategoryTree final : public QTreeWidget
     Q_DISABLE_COPY_MOVE(CategoryTree)
 
 public:
-    enum Role { IdRole = Qt::UserRole + 1, ImageRole, NameRole };
+    // The id sits in Qt::UserRole, where the rest of the program reads a node's data.
+    enum Role { IdRole = Qt::UserRole, ImageRole = Qt::UserRole + 1, NameRole = Qt::UserRole + 2 };
     enum class NodeKind { None, Alarm, Watched, Category, Product };
 
     explicit CategoryTree(QWidget *parent = nullptr);

@@ -14,7 +14,6 @@ ItemListModel::ItemListModel(QObject *parent) : QAbstractTableModel(parent)
 {
     for (int i = 0; i < TagCount; ++i) {
         m_tagOfColumn[static_cast<size_t>(i)] = i;
-        m_captions[static_cast<size_t>(i)] = defaultCaption(i);
     }
 }
 
@@ -48,7 +47,22 @@ void ItemListModel::setColumnSequence(const QStringList &sequence)
         return;
     beginResetModel();
     m_tagOfColumn = tags;
+    recaption();
     endResetModel();
+}
+
+QString ItemListModel::columnCaption(int column) const
+{
+    if (column < 0 || column >= TagCount)
+        return QString();
+    const QString &c = m_captions[static_cast<size_t>(column)];
+    return c.isEmpty() ? defaultCaption(tagOfColumn(column)) : c;
+}
+
+void ItemListModel::recaption()
+{
+    for (int c = 0; c < TagCount; ++c)
+        m_captions[static_cast<size_t>(c)] = m_captionOfTag ? m_captionOfTag(tagOfColumn(c)) : QString();
 }
 
 QStringList ItemListModel::columnSequence() const
@@ -74,10 +88,8 @@ int ItemListModel::columnOfTag(int tag) const
 
 void ItemListModel::setCaptions(const std::function<QString(int)> &caption)
 {
-    for (int tag = 0; tag < TagCount; ++tag) {
-        const QString text = caption ? caption(tag) : QString();
-        m_captions[static_cast<size_t>(tag)] = text.isEmpty() ? defaultCaption(tag) : text;
-    }
+    m_captionOfTag = caption;
+    recaption();
     emit headerDataChanged(Qt::Horizontal, 0, TagCount - 1);
 }
 
@@ -153,7 +165,7 @@ QString ItemListModel::rowTip(int row) const
 {
     QStringList lines;
     for (int c = 0; c < TagCount; ++c)
-        lines << caption(tagOfColumn(c)) + QStringLiteral(": ") + cellText(row, c);
+        lines << columnCaption(c) + QStringLiteral(": ") + cellText(row, c);
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -197,10 +209,35 @@ QVariant ItemListModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || section < 0 || section >= TagCount)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
-        return caption(tagOfColumn(section));
+        return columnCaption(section);
     if (role == Qt::TextAlignmentRole)
         return itemColumnAlignment(tagOfColumn(section));
+    if (role == Qt::UserRole)
+        return tagOfColumn(section);
     return {};
+}
+
+bool ItemListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= TagCount)
+        return false;
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
+        m_captions[static_cast<size_t>(section)] = value.toString();
+    } else if (role == Qt::UserRole) {
+        bool ok = false;
+        const int tag = value.toInt(&ok);
+        if (!ok || tag < 0 || tag >= TagCount || (section == 0) != (tag == 0))
+            return false;
+        if (m_tagOfColumn[static_cast<size_t>(section)] == tag)
+            return true;
+        m_tagOfColumn[static_cast<size_t>(section)] = tag;
+        if (!m_rows.empty())
+            emit dataChanged(index(0, section), index(rowCount() - 1, section));
+    } else if (role != Qt::TextAlignmentRole) {
+        return false;
+    }
+    emit headerDataChanged(Qt::Horizontal, section, section);
+    return true;
 }
 
 Qt::ItemFlags ItemListModel::flags(const QModelIndex &index) const

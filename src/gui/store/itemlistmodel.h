@@ -35,7 +35,7 @@ public:
 
     // The caption of a tag's column (language text 1023 + tag); an empty text keeps the default.
     void setCaptions(const std::function<QString(int tag)> &caption);
-    QString caption(int tag) const { return m_captions[static_cast<size_t>(tag)]; }
+    QString columnCaption(int column) const;
     static QString defaultCaption(int tag);
 
     // Replaces all rows (the list is refilled, never patched).
@@ -55,6 +55,10 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The window's language code puts a column's caption (DisplayRole) and tag (Qt::UserRole)
+    // here; the alignment follows the tag.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
@@ -66,7 +70,10 @@ public:
 private:
     std::vector<ItemRow> m_rows;
     std::array<int, TagCount> m_tagOfColumn{};
-    std::array<QString, TagCount> m_captions;
+    void recaption();
+
+    std::array<QString, TagCount> m_captions; // by column; empty: the tag's default
+    std::function<QString(int)> m_captionOfTag;
 };
 
 } // namespace bidlark
