@@ -4,6 +4,7 @@
 #include "gui/app/tfrmmainbl2.h"
 #include "gui/app/trayicon.h"
 #include "support/recordingui.h"
+#include "testconfig.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -548,6 +549,52 @@ private slots:
         QVERIFY(w->language() == nullptr);
         QCOMPARE(w->tv->topLevelItem(0)->text(0), QString());
         QCOMPARE(w->mnuFile->title(), QStringLiteral("&Datei"));
+    }
+
+    void shippedPacksNameEveryCommand_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("german") << "german" << "&Datei";
+        QTest::newRow("english") << "english" << "&File";
+    }
+
+    // The packs the program ships give every command, menu and page a caption.
+    void shippedPacksNameEveryCommand()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, file);
+        MainWindowConfig c = config();
+        c.runtimeFolder = QStringLiteral(BIDLARK_RESOURCES_DIR);
+        writeIni(QStringLiteral("Language=") + language + QStringLiteral("\n"));
+        TFrmMainBL2 w(c, &m_ui);
+        QVERIFY(w.language() != nullptr);
+        QCOMPARE(w.mnuFile->title(), file);
+        QStringList missing;
+        for (QAction *a : w.findChildren<QAction *>()) {
+            if (!a->isSeparator() && !a->objectName().isEmpty() && a->text().isEmpty())
+                missing << a->objectName();
+        }
+        for (QTabWidget *pages : {w.pageMain, w.pageData})
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->tabText(i).isEmpty())
+                    missing << pages->widget(i)->objectName();
+        for (int col = 0; col < TFrmMainBL2::kItemListColumns; ++col)
+            if (w.lvColumn(col).caption.isEmpty())
+                missing << QStringLiteral("lv column %1").arg(col);
+        for (QTreeWidget *list : {w.lvStat, w.lvAlarm, w.lvBookmark, w.lvFeedback})
+            for (int col = 0; col < list->columnCount(); ++col)
+                if (headerText(list, col).isEmpty())
+                    missing << list->objectName() + QString::number(col);
+        for (int i = 0; i < w.lvSelStat->count(); ++i)
+            if (w.lvSelStat->item(i)->text().isEmpty())
+                missing << QStringLiteral("lvSelStat %1").arg(i);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+        QCOMPARE(w.monthNames.size(), 12);
+        QCOMPARE(w.weekdayNames.size(), 7);
+        QVERIFY(!w.monthNames.contains(QString()));
+        QVERIFY(!w.tv->topLevelItem(0)->text(0).isEmpty());
+        QVERIFY(!w.tv->topLevelItem(1)->text(0).isEmpty());
     }
 
     void shortMonthList_data()

@@ -65,6 +65,8 @@ bool UpdateRun::start(const QString &condition)
     m_end = UpdateEnd::Completed;
     m_errorText.clear();
     m_numbers.clear();
+    m_pending.clear();
+    m_sinceFlush.start();
     m_index = 0;
     emit started();
 
@@ -143,6 +145,7 @@ void UpdateRun::onPage(const FetchResult &result)
     case FetchError::HttpStatus:
         ++m_totals.failed;
         m_errorText = result.errorText;
+        flush();
         m_ui.showMessageBox(result.errorText, text(1185), MbError);
         finish(UpdateEnd::HttpError);
         return;
@@ -166,6 +169,7 @@ void UpdateRun::onPage(const FetchResult &result)
     case ItemPageResult::Status::ParseError:
         ++m_totals.failed;
         m_errorText = page.error;
+        flush();
         m_ui.showMessageBox(tr("The page of item %1 could not be read: %2").arg(number, page.error), text(1185),
                             MbError);
         finish(UpdateEnd::Unreadable);
@@ -174,23 +178,58 @@ void UpdateRun::onPage(const FetchResult &result)
         sql = ItemStatements::refresh(page.item, CurrentLocalDayNumber());
         break;
     }
-    if (!sql.isEmpty()) {
-        if (m_db.exec(sql)) {
-            if (page.status == ItemPageResult::Status::InvalidItem)
-                ++m_totals.deleted;
-            else
-                ++m_totals.updated;
-        } else {
-            ++m_totals.failed;
-            m_ui.showPlainMessage(m_db.lastError() + QLatin1Char('\n') + sql);
-        }
-    }
+    if (!sql.isEmpty())
+        write(sql, page.status == ItemPageResult::Status::InvalidItem);
     ++m_index;
     next();
 }
 
+void UpdateRun::write(const QString &sql, bool deletes)
+{
+    m_pending.append(PendingWrite{sql, deletes});
+    if (m_sinceFlush.elapsed() >= m_flushMs)
+        flush();
+}
+
+void UpdateRun::flush()
+{
+    m_sinceFlush.restart();
+    if (m_pending.isEmpty())
+        return;
+    const QList<PendingWrite> batch = std::move(m_pending);
+    m_pending.clear();
+    QList<bool> ok(batch.size(), false);
+    QStringList errors;
+    const auto runAll = [&] {
+        errors.clear();
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            ok[i] = m_db.exec(batch.at(i).sql);
+            if (!ok[i])
+                errors << m_db.lastError() + QLatin1Char('\n') + batch.at(i).sql;
+        }
+    };
+    // A failing statement inside the transaction undoes only itself; the others are kept.
+    const bool transaction = batch.size() > 1 && m_db.begin();
+    runAll();
+    if (transaction && !m_db.commit()) {
+        m_db.rollback();
+        runAll();
+    }
+    for (qsizetype i = 0; i < batch.size(); ++i) {
+        if (!ok[i])
+            ++m_totals.failed;
+        else if (batch.at(i).deletes)
+            ++m_totals.deleted;
+        else
+            ++m_totals.updated;
+    }
+    for (const QString &e : errors)
+        m_ui.showPlainMessage(e);
+}
+
 void UpdateRun::error(int textId, const QString &fallback)
 {
+    flush();
     QString message = text(textId);
     if (message.isEmpty())
         message = fallback;
@@ -205,6 +244,7 @@ void UpdateRun::finish(UpdateEnd end)
     m_grace->stop();
     if (m_client.isBusy())
         m_client.abort();
+    flush();
     m_end = end;
     m_numbers.clear();
     *m_busy = false;

@@ -5,6 +5,8 @@
 #include "core/ebay/webclient.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -44,9 +46,13 @@ struct UpdateTotals
 // It runs on the main thread as a chain of network callbacks: start() returns at once, each
 // answer writes its row and asks for the next page. Every way the run ends (last row, cancel,
 // "Tmp_Unavailable", a connection failure or time-out, an HTTP error, an unreadable page) goes
-// through one end step that clears the busy flag and emits finished() exactly once. Rows are
-// written one statement per item, so an interrupted run leaves every row either refreshed or as
-// it was.
+// through one end step that clears the busy flag and emits finished() exactly once.
+//
+// Each item's row is written by one statement. The statements of the answers that come in
+// within about a second are written together in one transaction, opened and committed inside
+// one callback (never left open while the event loop runs), and whatever is pending is written
+// before the run reports its end. So a run costs one disk sync per second rather than one per
+// item, and an interrupted run leaves every row either refreshed or as it was.
 class UpdateRun final : public QObject
 {
     Q_OBJECT
@@ -70,6 +76,8 @@ public:
     // How long a cancelled run waits for the answer under way before it aborts it. An answer
     // that comes in time is still stored.
     void setCancelGrace(int ms) { m_graceMs = ms; }
+    // How long answers are gathered before their rows are written (0: each row at once).
+    void setWriteInterval(int ms) { m_flushMs = ms; }
 
     // Starts the run; false (and nothing happens) while one runs. An empty condition means
     // every item not marked ended; otherwise it is and-ed to "beendet = 'N'".
@@ -97,6 +105,8 @@ private:
     void onPage(const FetchResult &result);
     void finish(UpdateEnd end);
     void error(int textId, const QString &fallback);
+    void write(const QString &sql, bool deletes);
+    void flush();
     QString text(int id) const { return m_text ? m_text(id) : QString(); }
 
     Database &m_db;
@@ -109,6 +119,15 @@ private:
     QString m_prefix;
     QTimer *m_grace = nullptr;
     int m_graceMs = 2000;
+
+    struct PendingWrite
+    {
+        QString sql;
+        bool deletes = false;
+    };
+    QList<PendingWrite> m_pending;
+    QElapsedTimer m_sinceFlush;
+    int m_flushMs = 1000;
 
     QStringList m_numbers;
     QString m_format;

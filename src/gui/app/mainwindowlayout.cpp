@@ -54,7 +54,10 @@ QMenu *makeMenu(QWidget *parent, const char *name, const QString &title)
 {
     auto *m = new QMenu(title, parent);
     m->setObjectName(QString::fromLatin1(name));
-    m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+    // Popup menus are opened by code, never through an entry, so only the menus that sit in
+    // the menu bar or in another menu name their entry.
+    if (!title.isEmpty())
+        m->menuAction()->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
     return m;
 }
 

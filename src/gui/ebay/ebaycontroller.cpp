@@ -1,0 +1,686 @@
+#include "gui/ebay/ebaycontroller.h"
+
+#include "core/app/userinterface.h"
+#include "core/ebay/ebaydatetime.h"
+#include "core/ebay/itemdownload.h"
+#include "core/ebay/itemnumber.h"
+#include "core/ebay/webclient.h"
+#include "core/store/database.h"
+#include "core/store/schema.h"
+#include "gui/app/tfrmmainbl2.h"
+#include "gui/ebay/bookmarklist.h"
+#include "gui/ebay/browserpane.h"
+#include "gui/store/categorytree.h"
+#include "gui/store/itemlistview.h"
+#include "gui/store/tdlgitem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace bidlark::gui {
+
+namespace {
+
+QDateTime fromDayNumber(double day)
+{
+    QDate date;
+    QTime time;
+    if (day <= 0 || !DayNumberToDateTime(day, &date, &time))
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
+double toDayNumber(const QDateTime &dt)
+{
+    return DayNumberFromDateTime(dt.date(), dt.time());
+}
+
+} // namespace
+
+EbayController::EbayController(TFrmMainBL2 &window)
+    : QObject(&window), w(window), m_httpi(new WebClient(this)), m_httpUpdatei(new WebClient(this)),
+      m_updateRun(new UpdateRun(window.database(), window.userInterface(), *m_httpUpdatei, this)),
+      m_harvester(new Harvester(window.database(), window.userInterface(), *m_httpi, this)),
+      m_clock([] { return QDateTime::currentDateTime(); })
+{
+    const auto texts = [this](int id) { return text(id); };
+    m_updateRun->setFlags(&w.updateBusy, &w.updateContinue);
+    m_updateRun->setTextFunction(texts);
+    m_harvester->setFlags(&w.harvestBusy, &w.harvestContinue);
+    m_harvester->setTextFunction(texts);
+    connect(m_updateRun, &UpdateRun::started, this, &EbayController::onUpdateStarted);
+    connect(m_updateRun, &UpdateRun::progress, this, &EbayController::onUpdateProgress);
+    connect(m_updateRun, &UpdateRun::finished, this, &EbayController::onUpdateFinished);
+    connect(m_harvester, &Harvester::progress, this, &EbayController::onHarvestProgress);
+    connect(m_harvester, &Harvester::finished, this, &EbayController::onHarvestFinished);
+
+    QWidget *container = w.browserContainer ? w.browserContainer : w.tabBrowser;
+    if (container) {
+        if (!container->layout()) {
+            auto *layout = new QVBoxLayout(container);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        m_pane = new BrowserPane(container);
+        container->layout()->addWidget(m_pane);
+        connect(m_pane, &BrowserPane::statusTextChanged, this, &EbayController::onStatusText);
+        connect(m_pane, &BrowserPane::navigationComplete, this, &EbayController::onNavigationComplete);
+    }
+}
+
+EbayController::~EbayController()
+{
+    if (m_saving)
+        QApplication::restoreOverrideCursor();
+}
+
+QString EbayController::text(int id) const
+{
+    return w.LangText(id);
+}
+
+// --- site addresses and browser -------------------------------------------------------------
+
+void EbayController::SelectSiteUrls()
+{
+    m_urls = bidlark::SelectSiteUrls(w.database(), w.settings.defaultURL);
+}
+
+void EbayController::ensureBrowser()
+{
+    if (m_pane)
+        m_pane->browser();
+}
+
+QString EbayController::browserLocation() const
+{
+    return m_pane ? m_pane->locationUrl() : QString();
+}
+
+void EbayController::NavigateTo(const QString &address)
+{
+    if (m_pane && !address.trimmed().isEmpty())
+        m_pane->NavigateTo(address.trimmed());
+}
+
+void EbayController::aNavPrevExecute()
+{
+    if (m_pane)
+        m_pane->back();
+}
+
+void EbayController::aNavNextExecute()
+{
+    if (m_pane)
+        m_pane->forward();
+}
+
+void EbayController::aNavRefreshExecute()
+{
+    if (m_pane)
+        m_pane->reload();
+}
+
+void EbayController::aNavGoExecute()
+{
+    NavigateTo(w.dfURL->text());
+}
+
+void EbayController::aHomeExecute()
+{
+    NavigateTo(w.settings.defaultURL);
+}
+
+QStringList EbayController::selectedItemNumbers() const
+{
+    if (auto *view = qobject_cast<ItemListView *>(w.lv))
+        return view->selectedNumbers();
+    QStringList numbers;
+    if (!w.lv || !w.lv->selectionModel())
+        return numbers;
+    QModelIndexList rows = w.lv->selectionModel()->selectedRows(0);
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    for (const QModelIndex &i : rows)
+        numbers << i.data().toString();
+    return numbers;
+}
+
+void EbayController::aItemInBrowserExecute()
+{
+    const QStringList numbers = selectedItemNumbers();
+    if (numbers.isEmpty())
+        return;
+    w.pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+    w.dfURL->setText(ItemAddress(m_urls.itemViewPrefix, numbers.first()));
+    NavigateTo(w.dfURL->text());
+}
+
+void EbayController::aViewSellerItemsExecute()
+{
+    if (!w.lv || !w.lv->selectionModel())
+        return;
+    QModelIndexList rows = w.lv->selectionModel()->selectedRows(0);
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    // The seller column is wherever the user moved it; without one, the first sub-item.
+    int column = 1;
+    for (int c = 1; c < TFrmMainBL2::kItemListColumns; ++c) {
+        if (w.lvColumn(c).tag == 16) {
+            column = c;
+            break;
+        }
+    }
+    const QModelIndex first = rows.first();
+    const QString seller = first.model()->index(first.row(), column, first.parent()).data().toString();
+    w.pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+    w.dfURL->setText(SellerItemsAddress(m_urls.sellerPagePrefix, seller));
+    NavigateTo(w.dfURL->text());
+}
+
+void EbayController::onStatusText(const QString &statusText)
+{
+    if (w.statusPanel)
+        w.statusPanel->setText(statusText);
+}
+
+void EbayController::onNavigationComplete(const QString &address)
+{
+    w.dfURL->setText(address);
+    const qint64 number = ItemNumberFromUrl(address);
+    w.browserItemNumber = number;
+    if (number != 0) {
+        const QString caption = text(IsItemStored(w.database(), number) ? 1115 : 1011);
+        if (!caption.isEmpty())
+            w.aSaveItem->setText(caption);
+    }
+    w.RefreshActionStates();
+}
+
+// --- update engine --------------------------------------------------------------------------
+
+void EbayController::showStrip()
+{
+    w.progressUpdate->setValue(0);
+    w.lblUpdate2->clear();
+    w.panelUpdate->show();
+}
+
+void EbayController::hideStrip()
+{
+    if (!w.updateBusy && !w.harvestBusy)
+        w.panelUpdate->hide();
+}
+
+void EbayController::UpdateItems(const QString &condition, std::function<void()> after)
+{
+    if (w.updateBusy)
+        return;
+    ApplyProxySettings(*m_httpUpdatei, w.settings);
+    m_updateRun->setDownloadPrefix(m_urls.itemDownloadPrefix);
+    m_afterUpdate = std::move(after);
+    if (!m_updateRun->start(condition))
+        m_afterUpdate = nullptr;
+}
+
+void EbayController::onUpdateStarted()
+{
+    w.aAutoUpdate->setEnabled(false);
+    w.aUpdateAllClosed->setEnabled(false);
+    w.aCancelUpdate->setEnabled(true);
+    w.mnuSaveList->setEnabled(false);
+    showStrip();
+}
+
+void EbayController::onUpdateProgress(int percent, const QString &label)
+{
+    w.progressUpdate->setValue(percent);
+    w.lblUpdate2->setText(label);
+    w.RefreshActionStates();
+}
+
+void EbayController::onUpdateFinished()
+{
+    w.aAutoUpdate->setEnabled(true);
+    w.aUpdateAllClosed->setEnabled(true);
+    w.aCancelUpdate->setEnabled(w.harvestBusy);
+    hideStrip();
+    w.mnuSaveList->setEnabled(true);
+    std::function<void()> after = std::move(m_afterUpdate);
+    m_afterUpdate = nullptr;
+    if (w.closeAfterUpdate) {
+        w.closeIfRequested();
+        return;
+    }
+    if (after)
+        after();
+    w.RefreshActionStates();
+}
+
+void EbayController::aAutoUpdateExecute()
+{
+    UpdateItems(QString());
+}
+
+void EbayController::aUpdateAllClosedExecute()
+{
+    UpdateItems(ClosedItemsCondition(m_clock()));
+}
+
+void EbayController::aUpdateItemsExecute()
+{
+    QTreeWidgetItem *node = w.selectedNode();
+    const qint64 id = TFrmMainBL2::nodeData(node);
+    if (!node || id == 0)
+        return;
+    QString condition;
+    if (node->parent()) {
+        condition = QStringLiteral("produkt_id = %1").arg(id);
+    } else {
+        if (node->childCount() == 0)
+            return;
+        SqlTable t;
+        if (!w.database().getTable(QStringLiteral("select oid from produkt where kat_id = %1").arg(id), &t,
+                                   Database::Errors::Report)
+            || t.rowCount() == 0)
+            return;
+        QStringList ids;
+        for (int i = 0; i < t.rowCount(); ++i)
+            ids << t.value(i, 0);
+        condition = QStringLiteral("produkt_id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    UpdateItems(condition, [this] { w.tvChange(); });
+}
+
+void EbayController::aUpdateItemExecute()
+{
+    QStringList numbers;
+    for (const QString &n : selectedItemNumbers()) {
+        bool ok = false;
+        n.toLongLong(&ok);
+        if (ok)
+            numbers << n;
+    }
+    if (numbers.isEmpty())
+        return;
+    UpdateItems(QStringLiteral("nummer in (") + numbers.join(QLatin1Char(',')) + QLatin1Char(')'));
+}
+
+void EbayController::aCancelUpdateExecute()
+{
+    if (w.updateContinue)
+        m_updateRun->cancel();
+    else if (w.harvestContinue)
+        m_harvester->cancel();
+}
+
+void EbayController::closeRequested()
+{
+    if (w.updateBusy && !w.updateContinue)
+        m_updateRun->cancel();
+    if (w.harvestBusy && !w.harvestContinue)
+        m_harvester->cancel();
+}
+
+void EbayController::restoreSaveState()
+{
+    if (m_saving) {
+        m_saving = false;
+        QApplication::restoreOverrideCursor();
+    }
+    w.aSaveItem->setEnabled(true);
+    w.RefreshActionStates();
+}
+
+void EbayController::SaveFromBrowser(bool quick)
+{
+    if (m_saving)
+        return;
+    ApplyProxySettings(*m_httpi, w.settings);
+    m_saving = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    w.aSaveItem->setEnabled(false);
+
+    const qint64 number = ItemNumberFromUrl(browserLocation());
+    if (number == 0) {
+        restoreSaveState();
+        emit saveFinished();
+        return;
+    }
+    const bool stored = IsItemStored(w.database(), number);
+    const QString address = ItemAddress(m_urls.itemDownloadPrefix, QString::number(number));
+    const bool started = m_httpi->get(address, this, [this, quick, stored, number](const FetchResult &r) {
+        restoreSaveState();
+        const auto error = [this](const QString &message) {
+            w.userInterface().showMessageBox(message, text(1185), MbError);
+        };
+        const auto textOr = [this](int id, const QString &fallback) {
+            const QString t = text(id);
+            return t.isEmpty() ? fallback : t;
+        };
+        switch (r.error) {
+        case FetchError::None:
+            break;
+        case FetchError::Connection:
+        case FetchError::Timeout:
+            error(textOr(1067, r.errorText));
+            emit saveFinished();
+            return;
+        case FetchError::HttpStatus:
+            error(r.errorText);
+            emit saveFinished();
+            return;
+        case FetchError::Aborted:
+            emit saveFinished();
+            return;
+        }
+        const ItemPageResult page = ReadItemPage(r);
+        switch (page.status) {
+        case ItemPageResult::Status::InvalidItem:
+            error(textOr(1218, QStringLiteral("Invalid item")));
+            break;
+        case ItemPageResult::Status::TmpUnavailable:
+            error(textOr(1078, QStringLiteral("The site is temporarily unavailable")));
+            break;
+        case ItemPageResult::Status::UnknownPage:
+            error(textOr(1219, QStringLiteral("The page is not an item page")));
+            break;
+        case ItemPageResult::Status::ParseError:
+            error(textOr(1219, QStringLiteral("The page is not an item page")) + QStringLiteral("\n") + page.error);
+            break;
+        case ItemPageResult::Status::Item: {
+            auto *tree = qobject_cast<CategoryTree *>(w.tv);
+            TDlgItem dlg(&w, stored ? 1 : 0, w.database(), page.item.toList(), tree,
+                         [this](int id) { return text(id); });
+            dlg.ApplyLanguage();
+            if (quick) {
+                QTreeWidgetItem *node = w.selectedNode();
+                dlg.SelectByName(node ? node->text(0) : QString());
+                if (dlg.saveAction()->isEnabled())
+                    dlg.Save();
+                if (IsItemStored(w.database(), number)) {
+                    const QString caption = text(1115);
+                    if (!caption.isEmpty())
+                        w.aSaveItem->setText(caption);
+                }
+            } else {
+                if (!stored)
+                    dlg.SelectByName(w.lastProductName);
+                dlg.exec();
+                w.lastProductName = dlg.SelectedName();
+            }
+            break;
+        }
+        }
+        emit saveFinished();
+    });
+    if (!started) {
+        restoreSaveState();
+        w.userInterface().showMessageBox(text(1067), text(1185), MbError);
+        emit saveFinished();
+    }
+}
+
+void EbayController::aSaveItemExecute()
+{
+    SaveFromBrowser(false);
+}
+
+void EbayController::aQuickSaveItemExecute()
+{
+    SaveFromBrowser(true);
+}
+
+bool EbayController::alarmListShown() const
+{
+    if (!w.pageData || w.pageData->currentIndex() != TFrmMainBL2::PageGrid)
+        return false;
+    QTreeWidgetItem *node = w.selectedNode();
+    if (!node)
+        return false;
+    if (auto *tree = qobject_cast<CategoryTree *>(w.tv))
+        return node == tree->alarmNode();
+    return w.tv && node == w.tv->topLevelItem(0);
+}
+
+void EbayController::Timer1Timer()
+{
+    w.doWatchItem();
+    const QDateTime now = m_clock();
+    QDateTime next = fromDayNumber(w.nextAutoUpdate);
+    if (!next.isValid())
+        next = now.addSecs(qint64(qMax(0, w.settings.autoTime)) * 60);
+    m_schedule.setState(next, w.settings.autoTime, w.updateOnStartPending);
+    const UpdateSchedule::Action action = m_schedule.tick(now, w.updateBusy);
+    w.updateOnStartPending = m_schedule.updateOnStartPending();
+    w.nextAutoUpdate = toDayNumber(m_schedule.nextAutoUpdate());
+
+    const QString condition = w.settings.optUpdateAll ? QString() : ClosedItemsCondition(now);
+    switch (action) {
+    case UpdateSchedule::Action::None:
+        break;
+    case UpdateSchedule::Action::StartUpUpdate:
+        UpdateItems(condition, [this] { w.UpdateAlarmState(false); });
+        break;
+    case UpdateSchedule::Action::IntervalUpdate:
+        UpdateItems(condition, [this] {
+            if (alarmListShown())
+                w.UpdateAlarmState(true);
+        });
+        break;
+    case UpdateSchedule::Action::AlarmCheck:
+        w.UpdateAlarmState(alarmListShown());
+        break;
+    }
+}
+
+// --- bookmarks and harvesting ---------------------------------------------------------------
+
+void EbayController::ppmTvPopup()
+{
+    for (QAction *a : {w.mnuBrowseURL, w.mnuSaveURL, w.mnuSaveList, w.aExportAsDb, w.mnuSaveKatList, w.mnuAlarmSet})
+        a->setEnabled(false);
+    QTreeWidgetItem *node = w.selectedNode();
+    if (!node)
+        return;
+    const qint64 id = TFrmMainBL2::nodeData(node);
+    const bool idle = !w.harvestBusy && !w.updateBusy;
+    Database &db = w.database();
+    if (!node->parent()) {
+        w.aExportAsDb->setEnabled(id != 0);
+        SqlTable t;
+        if (db.getTable(QStringLiteral("select p.url from produkt p, kategorie k where p.kat_id = k.id and  "
+                                       "p.url is not NULL and k.id = %1")
+                            .arg(id),
+                        &t)
+            && t.rowCount() > 0)
+            w.mnuSaveKatList->setEnabled(idle);
+        return;
+    }
+    w.mnuAlarmSet->setEnabled(true);
+    w.mnuSaveURL->setEnabled(!w.dfURL->text().isEmpty());
+    SqlTable t;
+    if (db.getTable(QStringLiteral("select url from produkt where oid = %1").arg(id), &t) && t.rowCount() > 0
+        && !t.isNull(0, 0)) {
+        w.mnuBrowseURL->setEnabled(true);
+        m_bookmarkUrl = t.value(0, 0);
+        w.mnuSaveList->setEnabled(idle);
+    }
+}
+
+void EbayController::mnuSaveURLClick()
+{
+    QTreeWidgetItem *node = w.selectedNode();
+    if (!node || !node->parent())
+        return;
+    const qint64 id = TFrmMainBL2::nodeData(node);
+    Database &db = w.database();
+    SqlTable t;
+    const bool hasOne = db.getTable(QStringLiteral("select url from produkt where oid = %1").arg(id), &t)
+                        && t.rowCount() > 0 && !t.isNull(0, 0);
+    if (hasOne && w.userInterface().showMessageBox(text(1166), text(1186), MbQuestion) != IdYes)
+        return;
+    const QString url = w.dfURL->text();
+    if (db.execReport(QStringLiteral("update produkt set url = '") + SqlQuote(url)
+                      + QStringLiteral("' where oid = %1").arg(id))) {
+        m_bookmarkUrl = url;
+        w.hasBookmarks = !url.isEmpty();
+    }
+}
+
+void EbayController::mnuBrowseURLClick()
+{
+    if (m_bookmarkUrl.isEmpty())
+        return;
+    w.pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+    w.dfURL->setText(m_bookmarkUrl);
+    NavigateTo(m_bookmarkUrl);
+}
+
+void EbayController::startHarvest(const QList<HarvestBookmark> &bookmarks, bool direct)
+{
+    m_directHarvest = direct;
+    m_harvester->setDownloadPrefix(m_urls.itemDownloadPrefix);
+    if (direct) {
+        w.pbDirectList->setEnabled(false);
+    } else {
+        w.aCancelUpdate->setEnabled(true);
+        w.closeAfterHarvest = false;
+        for (QAction *a : {w.aSaveItem, w.aUpdateAllClosed, w.aAutoUpdate, w.aUpdateItems})
+            a->setEnabled(false);
+    }
+    showStrip();
+    if (!m_harvester->start(bookmarks))
+        onHarvestFinished();
+}
+
+void EbayController::mnuSaveListClick(int tag)
+{
+    if (w.harvestBusy || w.updateBusy)
+        return;
+    QTreeWidgetItem *node = w.selectedNode();
+    m_harvestNodeId = TFrmMainBL2::nodeData(node);
+    m_harvestNodeIsProduct = node && node->parent();
+    qint64 productId = 0;
+    if (tag == 2) {
+        productId = BookmarkProductId(w.lvBookmark ? w.lvBookmark->currentItem() : nullptr);
+    } else {
+        if (!node || !node->parent())
+            return;
+        productId = m_harvestNodeId;
+    }
+    ApplyProxySettings(*m_httpi, w.settings);
+    startHarvest(ProductBookmark(w.database(), productId), false);
+}
+
+void EbayController::mnuSaveKatListClick()
+{
+    if (w.harvestBusy || w.updateBusy)
+        return;
+    QTreeWidgetItem *node = w.selectedNode();
+    if (!node || node->parent())
+        return;
+    m_harvestNodeId = TFrmMainBL2::nodeData(node);
+    m_harvestNodeIsProduct = false;
+    ApplyProxySettings(*m_httpi, w.settings);
+    startHarvest(CategoryBookmarks(w.database(), m_harvestNodeId), false);
+}
+
+void EbayController::aSaveListExecute()
+{
+    w.aSaveList->setEnabled(false);
+    QTreeWidgetItem *node = w.selectedNode();
+    if (!node)
+        return;
+    if (node->parent())
+        mnuSaveListClick(1);
+    else
+        mnuSaveKatListClick();
+}
+
+void EbayController::pbDirectListClick()
+{
+    if (w.harvestBusy)
+        return;
+    QTreeWidgetItem *node = w.selectedNode();
+    if (!node)
+        return;
+    startHarvest({HarvestBookmark{w.dfURL->text(), TFrmMainBL2::nodeData(node)}}, true);
+}
+
+void EbayController::onHarvestProgress(int percent, const QString &label)
+{
+    w.progressUpdate->setValue(percent);
+    w.lblUpdate2->setText(label);
+    w.RefreshActionStates();
+}
+
+void EbayController::onHarvestFinished()
+{
+    hideStrip();
+    if (m_directHarvest) {
+        m_directHarvest = false;
+        w.RefreshActionStates();
+        return;
+    }
+    w.aUpdateAllClosed->setEnabled(!w.updateBusy);
+    w.aAutoUpdate->setEnabled(!w.updateBusy);
+    w.aUpdateItems->setEnabled(true);
+    w.aCancelUpdate->setEnabled(w.updateBusy);
+    if (w.closeAfterHarvest) {
+        w.closeIfRequested();
+        return;
+    }
+    // The item list shows what came in, as if the remembered node were selected again.
+    QTreeWidgetItem *node = nullptr;
+    if (auto *tree = qobject_cast<CategoryTree *>(w.tv)) {
+        node = m_harvestNodeIsProduct ? tree->findProductNode(m_harvestNodeId)
+                                      : tree->findCategoryNode(m_harvestNodeId);
+    }
+    if (node && w.tv->currentItem() != node)
+        w.tv->setCurrentItem(node);
+    else
+        w.tvChange();
+    w.RefreshActionStates();
+}
+
+void EbayController::FillBookmarkList()
+{
+    if (w.lvBookmark)
+        gui::FillBookmarkList(w.lvBookmark, w.database());
+}
+
+void EbayController::ppmlvBookmarkPopup()
+{
+    const bool row = w.lvBookmark && w.lvBookmark->currentItem() && w.lvBookmark->currentItem()->isSelected();
+    for (QAction *a : {w.mnuDelBookmark, w.mnuBrowseURL2, w.mnuSaveList2})
+        a->setEnabled(row);
+}
+
+void EbayController::mnuDelBookmarkClick()
+{
+    QTreeWidgetItem *row = w.lvBookmark ? w.lvBookmark->currentItem() : nullptr;
+    if (!row)
+        return;
+    DeleteBookmark(w.database(), BookmarkProductId(row));
+    FillBookmarkList();
+}
+
+void EbayController::mnuBrowseURL2Click()
+{
+    QTreeWidgetItem *row = w.lvBookmark ? w.lvBookmark->currentItem() : nullptr;
+    if (!row)
+        return;
+    m_bookmarkUrl = BookmarkAddress(row);
+    mnuBrowseURLClick();
+}
+
+} // namespace bidlark::gui

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "core/ebay/harvester.h"
+#include "core/ebay/siteurls.h"
+#include "core/ebay/updaterun.h"
+#include "core/ebay/updateschedule.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QTreeWidgetItem;
+class TFrmMainBL2;
+
+namespace bidlark {
+class WebClient;
+}
+
+namespace bidlark::gui {
+
+class BrowserPane;
+
+// The eBay side of the main window: the browser pane and its commands, the update run with its
+// timer, saving from the browser, bookmarks and harvesting. The window owns the state (flags,
+// settings, widgets, actions) and calls in here from its command handlers; this class owns the
+// two HTTP clients and the jobs, and sets the window's widgets as the jobs go.
+class EbayController final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(EbayController)
+public:
+    explicit EbayController(TFrmMainBL2 &window);
+    ~EbayController() override;
+
+    // --- site addresses and browser ----------------------------------------------------------
+    void SelectSiteUrls();
+    const SiteUrls &siteUrls() const { return m_urls; }
+    BrowserPane *browserPane() const { return m_pane; }
+    // Creates the web view (on the first visit of the browser page or the first navigation).
+    void ensureBrowser();
+    QString browserLocation() const;
+    void NavigateTo(const QString &address);
+    void aNavPrevExecute();
+    void aNavNextExecute();
+    void aNavRefreshExecute();
+    void aNavGoExecute();
+    void aHomeExecute();
+    void aItemInBrowserExecute();
+    void aViewSellerItemsExecute();
+    QString bookmarkUrl() const { return m_bookmarkUrl; }
+
+    // --- update engine -------------------------------------------------------------------------
+    // Starts an update run; `after` runs when it has ended (whatever the way).
+    void UpdateItems(const QString &condition, std::function<void()> after = {});
+    void aAutoUpdateExecute();
+    void aUpdateAllClosedExecute();
+    void aUpdateItemsExecute();
+    void aUpdateItemExecute();
+    void aCancelUpdateExecute();
+    void SaveFromBrowser(bool quick);
+    void aSaveItemExecute();
+    void aQuickSaveItemExecute();
+    void Timer1Timer();
+    // The close protocol has cleared a continue flag: let the job stop soon.
+    void closeRequested();
+
+    // --- bookmarks and harvesting ------------------------------------------------------------
+    void ppmTvPopup();
+    void mnuSaveURLClick();
+    void mnuBrowseURLClick();
+    void mnuSaveListClick(int tag);
+    void mnuSaveKatListClick();
+    void aSaveListExecute();
+    void pbDirectListClick();
+    void FillBookmarkList();
+    void ppmlvBookmarkPopup();
+    void mnuDelBookmarkClick();
+    void mnuBrowseURL2Click();
+
+    // For tests: the clients, the jobs and the schedule.
+    WebClient &httpi() const { return *m_httpi; }
+    WebClient &httpUpdatei() const { return *m_httpUpdatei; }
+    UpdateRun &updateRun() const { return *m_updateRun; }
+    Harvester &harvester() const { return *m_harvester; }
+    UpdateSchedule &schedule() { return m_schedule; }
+    // Where the timer takes "now" from (tests move the clock).
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+signals:
+    // SaveFromBrowser has finished, whatever the outcome (for tests).
+    void saveFinished();
+
+private:
+    void onStatusText(const QString &text);
+    void onNavigationComplete(const QString &address);
+    void onUpdateStarted();
+    void onUpdateProgress(int percent, const QString &label);
+    void onUpdateFinished();
+    void onHarvestProgress(int percent, const QString &label);
+    void onHarvestFinished();
+    void startHarvest(const QList<HarvestBookmark> &bookmarks, bool direct);
+    void showStrip();
+    void hideStrip();
+    void restoreSaveState();
+    QStringList selectedItemNumbers() const;
+    bool alarmListShown() const;
+    QString text(int id) const;
+
+    TFrmMainBL2 &w;
+    WebClient *m_httpi;
+    WebClient *m_httpUpdatei;
+    UpdateRun *m_updateRun;
+    Harvester *m_harvester;
+    BrowserPane *m_pane = nullptr;
+    SiteUrls m_urls;
+    UpdateSchedule m_schedule;
+    std::function<QDateTime()> m_clock;
+    std::function<void()> m_afterUpdate;
+    QString m_bookmarkUrl;
+    qint64 m_harvestNodeId = 0;
+    bool m_harvestNodeIsProduct = false;
+    bool m_directHarvest = false;
+    bool m_saving = false;
+};
+
+} // namespace bidlark::gui
