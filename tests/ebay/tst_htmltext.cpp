@@ -87,6 +87,12 @@ private slots:
         QTest::newRow("tag ends a pending entity") << "<p>R&D</p>" << QStringList{"R&D"};
         QTest::newRow("bare ampersand at the end") << "<p>a</p>x &" << QStringList{"a"};
         QTest::newRow("line break in a pending entity") << "<p>&ab\r\ncdefghijkl</p>" << QStringList{"&ab cdefghijkl"};
+        QTest::newRow("nbsp in the raw ten stays") << QString("<p>&ab" + Nbsp + "cdefghijkl</p>")
+                                                   << QStringList{"&ab" + Nbsp + "cdefghijkl"};
+        QTest::newRow("nbsp after the raw ten is a space") << QString("<p>&abcdefghi" + Nbsp + "jk</p>")
+                                                           << QStringList{"&abcdefghi jk"};
+        QTest::newRow("nbsp in an entity ended by a tag") << QString("<p>R&" + Nbsp + "D</p>")
+                                                          << QStringList{"R&" + Nbsp + "D"};
         QTest::newRow("named entities exact") << "<p>&Auml;&auml;&AMP;</p>"
                                               << QStringList{QString(QChar(0xC4)) + QChar(0xE4) + "?"};
         QTest::newRow("NUL dropped") << QString("<p>a" + QString(QChar(0)) + "b</p>") << QStringList{"ab"};

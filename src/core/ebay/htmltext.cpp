@@ -309,12 +309,16 @@ void HtmlToLines(QString &page, QStringList &lines)
     bool tag = false;
     bool entity = false;
     qsizetype entityStart = 0;
-    // Text that began like an entity but is none is copied as text. It always keeps its
-    // apostrophes doubled (the lines go into SQL literals), and its line breaks and no-break
-    // spaces become spaces like anywhere else.
+    // Text that began like an entity but is none is copied as it stands, with two exceptions:
+    // its apostrophes are doubled (the lines go into SQL literals, and a raw apostrophe here
+    // would end the literal early), and its line breaks become spaces like anywhere else.
     auto copyAsText = [&](qsizetype from, qsizetype to) {
-        for (qsizetype j = from; j < to; ++j)
-            buf.putText(p[j]);
+        for (qsizetype j = from; j < to; ++j) {
+            if (p[j] == NoBreakSpace)
+                buf.put(NoBreakSpace);
+            else
+                buf.putText(p[j]);
+        }
     };
 
     for (qsizetype i = 0; i < n; ++i) {
