@@ -185,6 +185,30 @@ private slots:
         QLocale::setDefault(QLocale::c());
     }
 
+    // The stored form is "%f" in the C locale, for any value a day number can take.
+    void storedForm_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("noon") << 37820.5 << "37820.500000";
+        QTest::newRow("rounded to six decimals") << 37820.0 + 13.0 / 24 << "37820.541667";
+        QTest::newRow("no date") << NoDateDayNumber << "-693593.000000";
+        QTest::newRow("zero") << 0.0 << "0.000000";
+        QTest::newRow("before the epoch") << -0.25 << "-0.250000";
+        QTest::newRow("tiny") << 4e-7 << "0.000000";
+        QTest::newRow("large, every digit") << 1e20 << "100000000000000000000.000000";
+        QTest::newRow("longer than 64 characters") << std::ldexp(1.0, 200)
+                                                   << "1606938044258990275541962092341162602522202993782792835301376.000000";
+    }
+
+    void storedForm()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(TEbayDateTime::fromUtc(value).UtcSqlText(), text);
+        QCOMPARE(TEbayDateTime::fromStoredText(text).UtcSqlText(), text); // and it reads back
+    }
+
     void readStoredNumber_data()
     {
         QTest::addColumn<QString>("text");

@@ -4,7 +4,7 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 namespace bidlark {
@@ -200,13 +200,14 @@ QString SqlQuote(const QString &text)
 
 QString SqlReal(double value)
 {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%f", value);
-    // "%f" follows the C locale, which the program never changes; be safe anyway.
-    for (char *p = buf; *p; ++p)
-        if (*p == ',')
-            *p = '.';
-    return QString::fromLatin1(buf);
+    // What "%f" writes in the C locale. printf itself would follow LC_NUMERIC, which
+    // QCoreApplication sets from the environment on Unix (a comma in German locales), and its
+    // text of a large value would not fit a small buffer.
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    if (res.ec != std::errc())
+        return QStringLiteral("0.000000");
+    return QString::fromLatin1(buf, res.ptr - buf);
 }
 
 } // namespace bidlark
