@@ -1,6 +1,7 @@
 // ParseItemPage on any bytes, and its record through the insert statement into an in-memory
 // database: a record adds exactly one row, stores the title as text, and changes nothing else;
-// a record the statement refuses changes nothing at all.
+// a record the statement refuses changes nothing at all. The update run's refresh of the same
+// record changes no row of another item number.
 #include "core/ebay/itempageparser.h"
 #include "core/store/database.h"
 #include "core/store/itemstatements.h"
@@ -37,11 +38,11 @@ Database &database()
     return *db;
 }
 
-QString snapshot(Database &db, qint64 exceptId)
+QString snapshotWhere(Database &db, const QString &itemCondition)
 {
     QString all;
     const QString queries[] = {
-        QStringLiteral("select * from item where id <> %1 order by id").arg(exceptId),
+        QStringLiteral("select * from item where %1 order by id").arg(itemCondition),
         QStringLiteral("select * from produkt order by id"),
         QStringLiteral("select * from kategorie order by id"),
         QStringLiteral("select * from ebayurls order by rowid"),
@@ -56,6 +57,11 @@ QString snapshot(Database &db, qint64 exceptId)
         }));
     }
     return all;
+}
+
+QString snapshot(Database &db, qint64 exceptId)
+{
+    return snapshotWhere(db, QStringLiteral("id <> %1").arg(exceptId));
 }
 
 } // namespace
@@ -75,11 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     check(back.item.fields == r.item.fields);
 
+    // Each input works inside a transaction that is rolled back, so every input meets the
+    // same database.
     Database &db = database();
     const QString before = snapshot(db, -1);
     const int count = db.scalar(QStringLiteral("select count(*) from item")).toInt();
+    check(db.begin());
     if (!db.exec(ItemStatements::insert(r.item, 1, 37900.0))) {
         check(snapshot(db, -1) == before);
+        check(db.rollback());
         return 0;
     }
     const qint64 id = db.lastInsertRowId();
@@ -88,6 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QString title = ItemStatements::sqlReadyText(r.item[ParsedItem::Title]);
     title.replace(QStringLiteral("''"), QStringLiteral("'"));
     check(db.scalar(QStringLiteral("select bezeichnung from item where id = %1").arg(id)) == title);
-    check(db.exec(QStringLiteral("delete from item where id = %1").arg(id)));
+
+    // The update run's statement for the same record touches the rows of its item number alone.
+    const QString otherNumbers = QStringLiteral("nummer is not (select nummer from item where id = %1)").arg(id);
+    const QString others = snapshotWhere(db, otherNumbers);
+    if (db.exec(ItemStatements::refresh(r.item, 37901.0)))
+        check(db.changes() >= 1);
+    check(db.scalar(QStringLiteral("select count(*) from item")).toInt() == count + 1);
+    check(snapshotWhere(db, otherNumbers) == others);
+
+    check(db.rollback());
+    check(snapshot(db, -1) == before);
     return 0;
 }
