@@ -1,6 +1,6 @@
 // HtmlToLines on any bytes: must end, never read out of range, and keep its promises: the
 // block removal equals the rules applied literally, and every line is trimmed, holds no tag
-// start, no line break, no NUL, and only doubled apostrophes.
+// start, no NUL, no line break unless an entity wrote one, and only doubled apostrophes.
 #include "core/ebay/htmltext.h"
 #include "core/ebay/pagedecoding.h"
 
@@ -61,11 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         naiveRemove(expected, QStringLiteral("<TITLE"), QStringLiteral("</TITLE>"));
         check(expected == page);
     }
+    const bool numericEntities = original.contains(QLatin1String("&#"));
     for (const QString &line : lines) {
         check(!line.isEmpty());
         check(line.front().unicode() > 32 && line.back().unicode() > 32);
         check(!line.contains(u'<'));
-        check(!line.contains(u'\n') && !line.contains(u'\r') && !line.contains(QChar(0)));
+        check(!line.contains(QChar(0)));
+        // Line breaks of the page become blanks; only a numeric entity (&#10;) writes one.
+        if (!numericEntities)
+            check(!line.contains(u'\n') && !line.contains(u'\r'));
         for (qsizetype i = 0; i < line.size();) {
             if (line[i] != u'\'') {
                 ++i;

@@ -20,7 +20,7 @@ int LinesCommand::execute(CliContext &ctx, const QStringList &args)
     QStringList lines;
     HtmlToLines(page, lines);
     for (const QString &line : lines)
-        ctx.out << line << '\n';
+        writeOneLine(ctx, line);
     return 0;
 }
 

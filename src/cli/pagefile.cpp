@@ -17,4 +17,11 @@ bool readPageFile(CliContext &ctx, const QString &path, QByteArray *bytes)
     return true;
 }
 
+void writeOneLine(CliContext &ctx, const QString &text)
+{
+    QString shown = text;
+    shown.replace(u'\n', u' ').replace(u'\r', u' ');
+    ctx.out << shown << '\n';
+}
+
 } // namespace bidlark::cli

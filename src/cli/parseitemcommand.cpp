@@ -18,7 +18,7 @@ int ParseItemCommand::execute(CliContext &ctx, const QStringList &args)
     const ItemPageResult result = ParseItemPageBytes(bytes);
     if (result.isParseError())
         return ctx.fail(QStringLiteral("%1: the item page cannot be read: %2").arg(args.first(), result.error));
-    ctx.out << result.toText() << '\n';
+    writeOneLine(ctx, result.toText());
     return 0;
 }
 

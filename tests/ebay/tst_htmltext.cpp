@@ -95,6 +95,8 @@ private slots:
                                                           << QStringList{"R&" + Nbsp + "D"};
         QTest::newRow("named entities exact") << "<p>&Auml;&auml;&AMP;</p>"
                                               << QStringList{QString(QChar(0xC4)) + QChar(0xE4) + "?"};
+        QTest::newRow("line feed by number kept") << "<p>a&#10;b&#13;c</p>" << QStringList{"a\nb\rc"};
+        QTest::newRow("line feed by number trimmed") << "<p>&#10;a&#9;</p><p>&#32;</p>" << QStringList{"a"};
         QTest::newRow("NUL dropped") << QString("<p>a" + QString(QChar(0)) + "b</p>") << QStringList{"ab"};
         QTest::newRow("empty page") << "" << none;
         QTest::newRow("only a tag start") << "<" << none;

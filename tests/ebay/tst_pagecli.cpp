@@ -92,6 +92,23 @@ private slots:
             QVERIFY2(r.err.contains(err), qPrintable(r.err));
     }
 
+    // A line break a page writes as an entity is shown as a blank: one text, one output line.
+    void breaksByEntityStayOnOneLine()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("page.html");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<p>x</p><p>Two&#10;lines&#13;</p><p>Item number: 5</p><p>a</p><p>b</p><p>Price:</p><p>$1</p><p>");
+        f.close();
+        CliRun r = runCli({"lines", file});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QString("x\nTwo lines\nItem number: 5\na\nb\nPrice:\n$1\n"));
+        r = runCli({"parse-item", file});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QString("\"Two lines\",5,$,1,,1,,N,N,-693593.0,-693593.0,\" \",N,\" \",\" \",2,\" \"\n"));
+    }
+
     void helpListsCommands()
     {
         const CliRun r = runCli({"--help"});
