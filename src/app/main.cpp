@@ -40,9 +40,8 @@ int main(int argc, char *argv[])
 
     // A copy already runs: bring it to the front and end before touching any of our files.
     bidlark::gui::SingleInstance instance(bidlark::gui::SingleInstance::defaultServerName());
-    if (instance.sendToRunning(bidlark::gui::SingleInstance::kBringToFront))
+    if (!instance.claim(bidlark::gui::SingleInstance::kBringToFront))
         return 0;
-    instance.listen();
 
     TFrmMainBL2 window(MainWindowConfig::forProgram(QCoreApplication::applicationFilePath()));
     if (window.startResult() == TFrmMainBL2::StartResult::CannotOpenDatabase)

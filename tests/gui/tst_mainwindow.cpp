@@ -204,6 +204,23 @@ private slots:
         QCOMPARE(w->mnuClView->data().toInt(), 2);
         QCOMPARE(w->mnuPreviewAuswert->data().toInt(), 2);
 
+        // Every command of the action list has a caption and an image.
+        const QStringList commands = {
+            QStringLiteral("aNavPrev"), QStringLiteral("aNavNext"), QStringLiteral("aNavRefresh"),
+            QStringLiteral("aSaveItem"), QStringLiteral("aNavGo"), QStringLiteral("aEditItem"),
+            QStringLiteral("aDeleteItem"), QStringLiteral("aNewKategorie"), QStringLiteral("aNewProdukt"),
+            QStringLiteral("aEditKategorie"), QStringLiteral("aDeleteKategorie"), QStringLiteral("aAutoUpdate"),
+            QStringLiteral("aHome"), QStringLiteral("aItemInBrowser"), QStringLiteral("aUpdateItems"),
+            QStringLiteral("aUpdateItem"), QStringLiteral("aFindItem"), QStringLiteral("aCancelUpdate"),
+            QStringLiteral("aViewSellerItems"), QStringLiteral("aQuickSaveItem"), QStringLiteral("aUpdateAllClosed"),
+            QStringLiteral("aExportKat"), QStringLiteral("aExportAsDb"), QStringLiteral("aSaveList"),
+            QStringLiteral("mnuAlarmSet")};
+        for (const QString &name : commands) {
+            auto *a = w->findChild<QAction *>(name);
+            QVERIFY2(a, qPrintable(name));
+            QVERIFY2(!a->text().isEmpty() && !a->icon().isNull(), qPrintable(name));
+        }
+
         // The tool bar band from left to right.
         QStringList buttons;
         for (QAction *a : w->panelToolbar->actions()) {
@@ -215,6 +232,49 @@ private slots:
                                 "pbItemUpdate - pbFilter -"));
         QCOMPARE(w->pbNavPrev->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         QVERIFY(w->pbFilter->isCheckable());
+    }
+
+    // Without a pack the form's captions must still stand over the figures the statistics put
+    // into each column.
+    void statisticsColumnsWithoutPack_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("average price") << 1 << QStringLiteral("Ø Preis");
+        QTest::newRow("currency") << 4 << QStringLiteral("Währung");
+        QTest::newRow("units sold") << 5 << QStringLiteral("Anz Verkauft");
+        QTest::newRow("sales ratio") << 8 << QStringLiteral("Quote");
+        QTest::newRow("ten-day average") << 15 << QStringLiteral("Ø Preis 10 Tage");
+        QTest::newRow("item count") << 16 << QStringLiteral("Anz Items");
+    }
+    void statisticsColumnsWithoutPack()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, caption);
+        auto w = makeWindow();
+        QCOMPARE(w->lvStat->columnCount(), 17);
+        QCOMPARE(headerText(w->lvStat, column), caption);
+    }
+
+    // The button shows the filter in force, which the filter commands change while the settings
+    // mirror keeps the value read at start-up until shutdown.
+    void filterButtonFollowsLiveFilter_data()
+    {
+        QTest::addColumn<QString>("prg");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("switched on") << "faktiv=0\n" << true;
+        QTest::newRow("switched off") << "faktiv=1\n" << false;
+    }
+    void filterButtonFollowsLiveFilter()
+    {
+        QFETCH(QString, prg);
+        QFETCH(bool, active);
+        writeIni(prg);
+        auto w = makeWindow();
+        QCOMPARE(w->pbFilter->isChecked(), !active);
+        w->itemFilter.active = active;
+        w->RefreshActionStates();
+        QCOMPARE(w->pbFilter->isChecked(), active);
     }
 
     void windowSettings_data()
@@ -540,7 +600,8 @@ private slots:
         // The list keeps the form's columns whatever the order setting says.
         QCOMPARE(lvCaption(*w, 1), QStringLiteral("Bezeichnung"));
         QCOMPARE(w->lvColumn(1).tag, 1);
-        QVERIFY(w->monthNames.isEmpty());
+        QCOMPARE(w->monthNames, QStringList(12, QString()));
+        QCOMPARE(w->weekdayNames, QStringList(7, QString()));
 
         // Switching to a present pack applies it; back to a missing one keeps what is shown.
         w->ChangeLanguage(QStringLiteral("german"));
@@ -743,6 +804,26 @@ private slots:
         w->mnuTBClose->trigger();
         QVERIFY(!w->isVisible());
         QVERIFY(QFile::exists(iniFile()));
+    }
+
+    // The end of a desktop session while the program sits in the notification area.
+    void closeFromTray()
+    {
+        writeIni(QStringLiteral("Taskbar=1\n"));
+        auto w = makeWindow();
+        w->trayIcon()->setAvailableOverride(true);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->showMinimized();
+        QTRY_VERIFY(!w->isVisible());
+        QSignalSpy done(w.get(), &TFrmMainBL2::shutDownDone);
+        w->close();
+        QCOMPARE(done.count(), 1);
+        QVERIFY(!w->trayIcon()->isShown());
+        IniFile ini;
+        QVERIFY(ini.load(iniFile()));
+        QCOMPARE(ini.readInteger(QStringLiteral("PRG"), QStringLiteral("wnd_state"), -1), 1);
+        QCOMPARE(ini.readBool(QStringLiteral("PRG"), QStringLiteral("Taskbar"), false), true);
     }
 
     void noTrayWithoutTaskbarSetting_data()

@@ -65,6 +65,43 @@ private slots:
         QVERIFY(next.isListening());
     }
 
+    // The program's start: run when nobody answers, even where the name cannot be taken.
+    void claimWithoutRunningCopy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("free name") << QStringLiteral("free") << true;
+        QTest::newRow("folder that does not exist") << QStringLiteral("no/such/folder/instance") << false;
+    }
+    void claimWithoutRunningCopy()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, listening);
+        SingleInstance copy(m_dir.filePath(name));
+        QVERIFY(copy.claim(SingleInstance::kBringToFront));
+        QCOMPARE(copy.isListening(), listening);
+    }
+
+    void claimHandsOverToRunningCopy()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("claimed"));
+        SingleInstance first(name);
+        QVERIFY(first.claim(SingleInstance::kBringToFront));
+        QSignalSpy received(&first, &SingleInstance::messageReceived);
+
+        int claimed = -1;
+        QThread *second = QThread::create([&] {
+            SingleInstance other(name);
+            claimed = other.claim(SingleInstance::kBringToFront) ? 1 : 0;
+        });
+        second->start();
+        QTRY_COMPARE(received.count(), 1);
+        QVERIFY(second->wait(5000));
+        delete second;
+        QCOMPARE(claimed, 0);
+        QVERIFY(first.isListening());
+    }
+
     void defaultNameNamesClassAndUser()
     {
         qunsetenv("BIDLARK_INSTANCE_NAME");

@@ -73,6 +73,8 @@ void TFrmMainBL2::LoadLanguage()
         {2013, aNavRefresh}, {2021, aHome}, {2020, aAutoUpdate}, {2205, aSaveList}};
     for (const auto &[id, action] : hints)
         action->setToolTip(LangText(id));
+    // The filter button's caption and hint are texts of the pack too.
+    UpdateFilterButton();
 }
 
 void TFrmMainBL2::applyMainTexts()

@@ -212,6 +212,7 @@ void TFrmMainBL2::createMenus()
     mnuSaveKatList = makeAction(this, "mnuSaveKatList", QStringLiteral("Artikel der Lesezeichen speichern"));
     mnuFullCollapse = makeAction(this, "mnuFullCollapse", QStringLiteral("FullCollapse"));
     mnuAlarmSet = makeAction(this, "mnuAlarmSet", QStringLiteral("Alarm einstellen..."));
+    mnuAlarmSet->setIcon(ilTvIcon(14));
     ppmTv->addActions({mnuNewKategorie, aNewProdukt, aEditKategorie, aDeleteKategorie});
     ppmTv->addSeparator();
     ppmTv->addAction(aUpdateItems);
@@ -407,14 +408,16 @@ void TFrmMainBL2::createLayout()
     applyItemListHeader();
 
     tabStatistik = makePage("tabStatistik");
+    // In the order the statistics fill their cells: the captions must sit over their figures
+    // even when no language pack renames them.
     lvStat = makeColumnList(tabStatistik, "lvStat",
-                            {QStringLiteral("Produkt"), QStringLiteral("Währung"), QStringLiteral("Ø Preis"),
-                             QStringLiteral("Max Preis"), QStringLiteral("Min Preis"), QStringLiteral("Ø Anz Gebote"),
-                             QStringLiteral("Anz Items"), QStringLiteral("Umsatz"), QStringLiteral("Anz Verkauft"),
-                             QStringLiteral("Quote"), QStringLiteral("Ø A Preis"), QStringLiteral("Ø SA Preis"),
-                             QStringLiteral("Ø S Preis"), QStringLiteral("Ø Preis 3 Tage"),
-                             QStringLiteral("Ø Preis 5 Tage"), QStringLiteral("Ø Preis 7 Tage"),
-                             QStringLiteral("Ø Preis 10 Tage")});
+                            {QStringLiteral("Produkt"), QStringLiteral("Ø Preis"), QStringLiteral("Max Preis"),
+                             QStringLiteral("Min Preis"), QStringLiteral("Währung"), QStringLiteral("Anz Verkauft"),
+                             QStringLiteral("Ø Anz Gebote"), QStringLiteral("Umsatz"), QStringLiteral("Quote"),
+                             QStringLiteral("Ø A Preis"), QStringLiteral("Ø SA Preis"), QStringLiteral("Ø S Preis"),
+                             QStringLiteral("Ø Preis 3 Tage"), QStringLiteral("Ø Preis 5 Tage"),
+                             QStringLiteral("Ø Preis 7 Tage"), QStringLiteral("Ø Preis 10 Tage"),
+                             QStringLiteral("Anz Items")});
     lvStat->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvStat, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { ppmAuswert->popup(lvStat->viewport()->mapToGlobal(pos)); });

@@ -59,6 +59,16 @@ bool SingleInstance::listen()
     return m_server->listen(m_serverName);
 }
 
+bool SingleInstance::claim(int message)
+{
+    if (sendToRunning(message))
+        return false;
+    if (listen())
+        return true;
+    // Another copy took the name between our look and our listen: hand over to it.
+    return !sendToRunning(message);
+}
+
 bool SingleInstance::isListening() const
 {
     return m_server && m_server->isListening();

@@ -29,6 +29,10 @@ public:
     // name cannot be taken (another copy started at the same moment, or the folder is not ours).
     bool listen();
     bool isListening() const;
+    // The start of the program: true when this copy is the one to run (it listens, or cannot
+    // listen and finds nobody to hand over to); false when a running copy, even one that
+    // started in the same moment, has been sent `message` and this copy should end.
+    bool claim(int message);
     QString serverName() const { return m_serverName; }
 
 signals:

@@ -93,10 +93,12 @@ void TFrmMainBL2::startUp()
     connect(m_tray, &gui::TrayIcon::restoreRequested, this, &TFrmMainBL2::mnuRestoreClick);
 
     // 2. Lists, run flags, sort states (the members start cleared), month and weekday lists.
+    // The label lists always hold 12 and 7 entries, empty until a pack names them, so the
+    // charts can label every bucket even when no pack is found.
     columnSequence.clear();
     columnVisible.clear();
-    monthNames.clear();
-    weekdayNames.clear();
+    monthNames = QStringList(12, QString());
+    weekdayNames = QStringList(7, QString());
 
     // 3. The chart selector's five kinds.
     for (int i = 0; i < 5; ++i)
@@ -254,8 +256,9 @@ void TFrmMainBL2::RefreshActionStates()
     mnuFeedbackName->setEnabled(!feedbackBusy);
     pbDirectList->setEnabled(!harvestBusy && dfURL->text().contains(QLatin1String("search.dll?")) && product);
 
-    if (pbFilter->isChecked() != settings.fAktiv) {
-        pbFilter->setChecked(settings.fAktiv);
+    // The live filter, not the settings mirror: that one is written only at shutdown.
+    if (pbFilter->isChecked() != itemFilter.active) {
+        pbFilter->setChecked(itemFilter.active);
         UpdateFilterButton();
     }
 }
@@ -370,7 +373,8 @@ void TFrmMainBL2::shutDown()
     monthNames.clear();
     weekdayNames.clear();
     collectWindowSettings();
-    settings.saveFile(m_config.location.iniFile);
+    if (!settings.saveFile(m_config.location.iniFile))
+        qWarning("bidlark: the settings file %s cannot be written", qPrintable(m_config.location.iniFile));
     columnSequence.clear();
     columnVisible.clear();
     emit shutDownDone();
