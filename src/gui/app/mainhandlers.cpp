@@ -4,24 +4,8 @@
 
 #include <QAction>
 
-void TFrmMainBL2::aNavPrevExecute() {}
-void TFrmMainBL2::aNavNextExecute() {}
-void TFrmMainBL2::aNavRefreshExecute() {}
-void TFrmMainBL2::aSaveItemExecute() {}
-void TFrmMainBL2::aNavGoExecute() {}
-void TFrmMainBL2::aAutoUpdateExecute() {}
-void TFrmMainBL2::aHomeExecute() {}
-void TFrmMainBL2::aItemInBrowserExecute() {}
-void TFrmMainBL2::aUpdateItemsExecute() {}
-void TFrmMainBL2::aUpdateItemExecute() {}
-void TFrmMainBL2::aCancelUpdateExecute() {}
-void TFrmMainBL2::aViewSellerItemsExecute() {}
-void TFrmMainBL2::aQuickSaveItemExecute() {}
-void TFrmMainBL2::aUpdateAllClosedExecute() {}
 void TFrmMainBL2::aExportKatExecute() {}
 void TFrmMainBL2::aExportAsDbExecute() {}
-void TFrmMainBL2::aSaveListExecute() {}
-void TFrmMainBL2::pbDirectListClick() {}
 void TFrmMainBL2::pbFilterClick() {}
 
 void TFrmMainBL2::mnuOptionsClick() {}
@@ -34,15 +18,10 @@ void TFrmMainBL2::mnuCancelFeedbackClick()
 }
 void TFrmMainBL2::mnuFeedbackNameClick() {}
 void TFrmMainBL2::mnuAboutClick() {}
-void TFrmMainBL2::mnuSaveURLClick() {}
-void TFrmMainBL2::mnuBrowseURLClick() {}
-void TFrmMainBL2::mnuSaveListClick() {}
-void TFrmMainBL2::mnuSaveKatListClick() {}
 void TFrmMainBL2::mnuAlarmSetClick() {}
 void TFrmMainBL2::mnuWatchItemClick() {}
 void TFrmMainBL2::mnuFilterItemsClick() {}
 void TFrmMainBL2::mnuCompareListClick() {}
 void TFrmMainBL2::mnuFeedbackClick() {}
-void TFrmMainBL2::mnuDelBookmarkClick() {}
 void TFrmMainBL2::mnuAuswertClick() {}
 void TFrmMainBL2::mnuAuswFilterClick() {}

@@ -4,6 +4,7 @@
 #include "gui/app/guiuserinterface.h"
 #include "gui/app/imagelists.h"
 #include "gui/app/trayicon.h"
+#include "gui/ebay/ebaycontroller.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -75,6 +76,7 @@ TFrmMainBL2::TFrmMainBL2(const MainWindowConfig &config, UserInterface *ui, QWid
     createMenus();
     createLayout();
     createStore();
+    createEbay();
     connectCommands();
     startUp();
 }
@@ -278,6 +280,9 @@ void TFrmMainBL2::pageDataChange()
     case PageGrid:
         FillItemList();
         break;
+    case PageBookmark:
+        FillBookmarkList();
+        break;
     default:
         break;
     }
@@ -291,6 +296,7 @@ bool TFrmMainBL2::closeQuery()
         if (ShowMessageBox(LangText(1075), LangText(1186), MbQuestion) == IdYes) {
             updateContinue = false;
             closeAfterUpdate = true;
+            ebay->closeRequested();
         }
         return false;
     }
@@ -298,6 +304,7 @@ bool TFrmMainBL2::closeQuery()
         if (ShowMessageBox(LangText(1193), LangText(1186), MbQuestion) == IdYes) {
             harvestContinue = false;
             closeAfterHarvest = true;
+            ebay->closeRequested();
         }
         return false;
     }
@@ -479,6 +486,5 @@ void TFrmMainBL2::mnuHlpThemaClick()
 
 void TFrmMainBL2::UpdateAlarmState(bool) {}
 void TFrmMainBL2::doWatchItem() {}
-void TFrmMainBL2::SelectSiteUrls() {}
+void TFrmMainBL2::checkWatchItem() {}
 void TFrmMainBL2::UpdateFilterButton() {}
-void TFrmMainBL2::Timer1Timer() {}

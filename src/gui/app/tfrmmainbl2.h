@@ -34,6 +34,7 @@ class UserInterface;
 }
 
 namespace bidlark::gui {
+class EbayController;
 class TrayIcon;
 }
 
@@ -100,6 +101,7 @@ public:
     bool feedbackContinue = false;
     bool closeAfterFeedback = false;
     bool trayIconShown = false;
+    bool watchCheckBusy = false; // the timer's watched-item check waits for an answer
     bool updateOnStartPending = false;
     double nextAutoUpdate = 0; // day number, local time
     QString lastProductName;
@@ -107,6 +109,8 @@ public:
     bidlark::ItemFilter itemFilter; // read from the settings at start-up, written back at shutdown
     // The tree, the item list and their commands (mainstore.cpp); tv and lv are its views.
     bidlark::StoreController *store = nullptr;
+    // The browser pane, the update run with its timer, saving and harvesting (mainebay.cpp).
+    bidlark::gui::EbayController *ebay = nullptr;
     int findPosition = 0;
     // Sort column and direction of lv, lvStat and lvFeedback; -1 = none / descending.
     int lvSortColumn = -1;
@@ -152,11 +156,15 @@ public:
     void FillItemList();
     void UpdateAlarmState(bool fillList);
     void doWatchItem();
+    void checkWatchItem(); // the timer's end warning for watched items
     void SelectSiteUrls();
+    void FillBookmarkList();
     void UpdateFilterButton();
 
     // Runs the close protocol again when a job ended after it was asked to close the window.
     void closeIfRequested();
+    // The close protocol has run to its end: the database is closed and the settings written.
+    bool isShutDown() const { return m_shutDown; }
 
     // --- components (object names as the program has always named them) -------------------
     QToolBar *panelToolbar = nullptr;
@@ -370,6 +378,8 @@ private:
     // mainstore.cpp
     void createStore();
     void ppmLvPopup();
+    // mainebay.cpp
+    void createEbay();
 
     void startUp();
     void applyWindowSettings();

@@ -7,13 +7,36 @@
 
 namespace bidlark::gui {
 
+namespace {
+
+BrowserPane::Factory &paneFactory()
+{
+    static BrowserPane::Factory factory;
+    return factory;
+}
+
+} // namespace
+
 BrowserPane::BrowserPane(QWidget *parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("browserPane"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
 BrowserPane::~BrowserPane() = default;
+
+BrowserPane *BrowserPane::create(QWidget *parent)
+{
+    if (const Factory &factory = paneFactory())
+        return factory(parent);
+    return new BrowserPane(parent);
+}
+
+void BrowserPane::setFactory(Factory factory)
+{
+    paneFactory() = std::move(factory);
+}
 
 QWebEngineView *BrowserPane::browser()
 {
@@ -39,19 +62,24 @@ void BrowserPane::NavigateTo(const QString &address)
     browser()->load(QUrl::fromUserInput(address));
 }
 
+// Without a view there is no history to move in and nothing to reload: these do not start
+// the engine.
 void BrowserPane::back()
 {
-    browser()->back();
+    if (m_view)
+        m_view->back();
 }
 
 void BrowserPane::forward()
 {
-    browser()->forward();
+    if (m_view)
+        m_view->forward();
 }
 
 void BrowserPane::reload()
 {
-    browser()->reload();
+    if (m_view)
+        m_view->reload();
 }
 
 QString BrowserPane::locationUrl() const

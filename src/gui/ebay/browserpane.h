@@ -3,31 +3,45 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QWebEngineView;
 
 namespace bidlark::gui {
 
-// The browser pane: a web view created on first use, so that the program starts without the
-// engine's helper processes and their memory. It only moves and reports: the program never
-// reads the page shown; it takes the address and downloads what it needs itself.
-class BrowserPane final : public QWidget
+// The browser pane: a web view created on first use (the first navigation), so that the
+// program starts without the engine's helper processes and their memory. It only moves and
+// reports: the program never reads the page shown; it takes the address and downloads what it
+// needs itself.
+//
+// The navigation operations are virtual so that window tests can put in a pane that records
+// addresses instead of starting the engine (see setFactory()).
+class BrowserPane : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BrowserPane)
 public:
+    using Factory = std::function<BrowserPane *(QWidget *parent)>;
+
     explicit BrowserPane(QWidget *parent = nullptr);
     ~BrowserPane() override;
 
-    // The web view (object name "browser"), created by the first call.
-    QWebEngineView *browser();
-    bool isCreated() const { return m_view != nullptr; }
+    // The pane the program uses: the web view pane, or what the factory makes.
+    static BrowserPane *create(QWidget *parent);
+    // Replaces the pane create() makes; an empty factory restores the web view pane.
+    static void setFactory(Factory factory);
 
-    void NavigateTo(const QString &address);
-    void back();
-    void forward();
-    void reload();
+    // The web view (object name "browser"), created by the first call; nullptr in a pane
+    // without the engine.
+    virtual QWebEngineView *browser();
+    virtual bool isCreated() const { return m_view != nullptr; }
+
+    virtual void NavigateTo(const QString &address);
+    virtual void back();
+    virtual void forward();
+    virtual void reload();
     // The address shown (the control's location); empty before the first navigation.
-    QString locationUrl() const;
+    virtual QString locationUrl() const;
 
 signals:
     void statusTextChanged(const QString &text);

@@ -6,23 +6,26 @@
 #include "core/ebay/itemnumber.h"
 #include "core/ebay/webclient.h"
 #include "core/store/database.h"
+#include "core/store/itemlistquery.h"
 #include "core/store/schema.h"
 #include "gui/app/tfrmmainbl2.h"
 #include "gui/ebay/bookmarklist.h"
 #include "gui/ebay/browserpane.h"
 #include "gui/store/categorytree.h"
+#include "gui/store/itemlistmodel.h"
 #include "gui/store/itemlistview.h"
+#include "gui/store/storecontroller.h"
 #include "gui/store/tdlgitem.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -44,6 +47,16 @@ double toDayNumber(const QDateTime &dt)
     return DayNumberFromDateTime(dt.date(), dt.time());
 }
 
+ItemListView *itemList(const TFrmMainBL2 &w)
+{
+    return static_cast<ItemListView *>(w.lv);
+}
+
+CategoryTree *categoryTree(const TFrmMainBL2 &w)
+{
+    return static_cast<CategoryTree *>(w.tv);
+}
+
 } // namespace
 
 EbayController::EbayController(TFrmMainBL2 &window)
@@ -63,17 +76,19 @@ EbayController::EbayController(TFrmMainBL2 &window)
     connect(m_harvester, &Harvester::progress, this, &EbayController::onHarvestProgress);
     connect(m_harvester, &Harvester::finished, this, &EbayController::onHarvestFinished);
 
+    // The pane itself is light; its web view comes with the first navigation.
     QWidget *container = w.browserContainer ? w.browserContainer : w.tabBrowser;
-    if (container) {
-        if (!container->layout()) {
-            auto *layout = new QVBoxLayout(container);
-            layout->setContentsMargins(0, 0, 0, 0);
-        }
-        m_pane = new BrowserPane(container);
-        container->layout()->addWidget(m_pane);
-        connect(m_pane, &BrowserPane::statusTextChanged, this, &EbayController::onStatusText);
-        connect(m_pane, &BrowserPane::navigationComplete, this, &EbayController::onNavigationComplete);
+    if (!container->layout()) {
+        auto *layout = new QVBoxLayout(container);
+        layout->setContentsMargins(0, 0, 0, 0);
     }
+    m_pane = BrowserPane::create(container);
+    container->layout()->addWidget(m_pane);
+    connect(m_pane, &BrowserPane::statusTextChanged, this, &EbayController::onStatusText);
+    connect(m_pane, &BrowserPane::navigationComplete, this, &EbayController::onNavigationComplete);
+
+    m_addressField = w.dfURL;
+    m_addressField->installEventFilter(this);
 }
 
 EbayController::~EbayController()
@@ -87,6 +102,23 @@ QString EbayController::text(int id) const
     return w.LangText(id);
 }
 
+// Enter in the address field navigates and goes no further: no default button, no beep.
+bool EbayController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The type goes first: the window sends events to its children while it is torn down.
+    if (event->type() == QEvent::KeyPress && watched == m_addressField) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            w.RefreshActionStates();
+            if (w.aNavGo->isEnabled())
+                w.aNavGo->trigger();
+            event->accept();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 // --- site addresses and browser -------------------------------------------------------------
 
 void EbayController::SelectSiteUrls()
@@ -96,37 +128,34 @@ void EbayController::SelectSiteUrls()
 
 void EbayController::ensureBrowser()
 {
-    if (m_pane)
-        m_pane->browser();
+    m_pane->browser();
 }
 
 QString EbayController::browserLocation() const
 {
-    return m_pane ? m_pane->locationUrl() : QString();
+    return m_pane->locationUrl();
 }
 
 void EbayController::NavigateTo(const QString &address)
 {
-    if (m_pane && !address.trimmed().isEmpty())
-        m_pane->NavigateTo(address.trimmed());
+    const QString target = address.trimmed();
+    if (!target.isEmpty())
+        m_pane->NavigateTo(target);
 }
 
 void EbayController::aNavPrevExecute()
 {
-    if (m_pane)
-        m_pane->back();
+    m_pane->back();
 }
 
 void EbayController::aNavNextExecute()
 {
-    if (m_pane)
-        m_pane->forward();
+    m_pane->forward();
 }
 
 void EbayController::aNavRefreshExecute()
 {
-    if (m_pane)
-        m_pane->reload();
+    m_pane->reload();
 }
 
 void EbayController::aNavGoExecute()
@@ -139,23 +168,9 @@ void EbayController::aHomeExecute()
     NavigateTo(w.settings.defaultURL);
 }
 
-QStringList EbayController::selectedItemNumbers() const
-{
-    if (auto *view = qobject_cast<ItemListView *>(w.lv))
-        return view->selectedNumbers();
-    QStringList numbers;
-    if (!w.lv || !w.lv->selectionModel())
-        return numbers;
-    QModelIndexList rows = w.lv->selectionModel()->selectedRows(0);
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
-    for (const QModelIndex &i : rows)
-        numbers << i.data().toString();
-    return numbers;
-}
-
 void EbayController::aItemInBrowserExecute()
 {
-    const QStringList numbers = selectedItemNumbers();
+    const QStringList numbers = itemList(w)->selectedNumbers();
     if (numbers.isEmpty())
         return;
     w.pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
@@ -165,22 +180,12 @@ void EbayController::aItemInBrowserExecute()
 
 void EbayController::aViewSellerItemsExecute()
 {
-    if (!w.lv || !w.lv->selectionModel())
-        return;
-    QModelIndexList rows = w.lv->selectionModel()->selectedRows(0);
+    ItemListView *list = itemList(w);
+    const QList<int> rows = list->selectedRowIndexes();
     if (rows.isEmpty())
         return;
-    std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
-    // The seller column is wherever the user moved it; without one, the first sub-item.
-    int column = 1;
-    for (int c = 1; c < TFrmMainBL2::kItemListColumns; ++c) {
-        if (w.lvColumn(c).tag == 16) {
-            column = c;
-            break;
-        }
-    }
-    const QModelIndex first = rows.first();
-    const QString seller = first.model()->index(first.row(), column, first.parent()).data().toString();
+    // Wherever the user moved the seller column, the row holds the seller under its tag.
+    const QString seller = list->itemModel()->itemRow(rows.first()).cells[TagSeller];
     w.pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
     w.dfURL->setText(SellerItemsAddress(m_urls.sellerPagePrefix, seller));
     NavigateTo(w.dfURL->text());
@@ -188,8 +193,14 @@ void EbayController::aViewSellerItemsExecute()
 
 void EbayController::onStatusText(const QString &statusText)
 {
-    if (w.statusPanel)
-        w.statusPanel->setText(statusText);
+    w.statusPanel->setText(statusText);
+}
+
+void EbayController::showSaveCaption(qint64 number)
+{
+    const QString caption = text(IsItemStored(w.database(), number) ? 1115 : 1011);
+    if (!caption.isEmpty())
+        w.aSaveItem->setText(caption);
 }
 
 void EbayController::onNavigationComplete(const QString &address)
@@ -197,11 +208,8 @@ void EbayController::onNavigationComplete(const QString &address)
     w.dfURL->setText(address);
     const qint64 number = ItemNumberFromUrl(address);
     w.browserItemNumber = number;
-    if (number != 0) {
-        const QString caption = text(IsItemStored(w.database(), number) ? 1115 : 1011);
-        if (!caption.isEmpty())
-            w.aSaveItem->setText(caption);
-    }
+    if (number != 0)
+        showSaveCaption(number);
     w.RefreshActionStates();
 }
 
@@ -214,6 +222,7 @@ void EbayController::showStrip()
     w.panelUpdate->show();
 }
 
+// The strip stays while the other kind of job still runs in it.
 void EbayController::hideStrip()
 {
     if (!w.updateBusy && !w.harvestBusy)
@@ -258,11 +267,13 @@ void EbayController::onUpdateFinished()
     m_afterUpdate = nullptr;
     if (w.closeAfterUpdate) {
         w.closeIfRequested();
-        return;
+        if (w.isShutDown())
+            return;
     }
     if (after)
         after();
     w.RefreshActionStates();
+    emit updateFinished();
 }
 
 void EbayController::aAutoUpdateExecute()
@@ -297,13 +308,14 @@ void EbayController::aUpdateItemsExecute()
             ids << t.value(i, 0);
         condition = QStringLiteral("produkt_id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
     }
+    // The list shows what the run wrote, as if the node had been selected again.
     UpdateItems(condition, [this] { w.tvChange(); });
 }
 
 void EbayController::aUpdateItemExecute()
 {
     QStringList numbers;
-    for (const QString &n : selectedItemNumbers()) {
+    for (const QString &n : itemList(w)->selectedNumbers()) {
         bool ok = false;
         n.toLongLong(&ok);
         if (ok)
@@ -344,20 +356,26 @@ void EbayController::SaveFromBrowser(bool quick)
 {
     if (m_saving)
         return;
+    const qint64 number = ItemNumberFromUrl(browserLocation());
+    if (number == 0) {
+        emit saveFinished();
+        return;
+    }
+    // The harvest owns the client while it runs (the command is disabled then).
+    if (m_httpi->isBusy()) {
+        w.userInterface().showMessageBox(text(1067), text(1185), MbError);
+        emit saveFinished();
+        return;
+    }
     ApplyProxySettings(*m_httpi, w.settings);
     m_saving = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     w.aSaveItem->setEnabled(false);
 
-    const qint64 number = ItemNumberFromUrl(browserLocation());
-    if (number == 0) {
-        restoreSaveState();
-        emit saveFinished();
-        return;
-    }
     const bool stored = IsItemStored(w.database(), number);
     const QString address = ItemAddress(m_urls.itemDownloadPrefix, QString::number(number));
     const bool started = m_httpi->get(address, this, [this, quick, stored, number](const FetchResult &r) {
+        // The cursor and the command come back before any message or dialog shows.
         restoreSaveState();
         const auto error = [this](const QString &message) {
             w.userInterface().showMessageBox(message, text(1185), MbError);
@@ -397,8 +415,7 @@ void EbayController::SaveFromBrowser(bool quick)
             error(textOr(1219, QStringLiteral("The page is not an item page")) + QStringLiteral("\n") + page.error);
             break;
         case ItemPageResult::Status::Item: {
-            auto *tree = qobject_cast<CategoryTree *>(w.tv);
-            TDlgItem dlg(&w, stored ? 1 : 0, w.database(), page.item.toList(), tree,
+            TDlgItem dlg(&w, stored ? 1 : 0, w.database(), page.item.toList(), categoryTree(w),
                          [this](int id) { return text(id); });
             dlg.ApplyLanguage();
             if (quick) {
@@ -406,6 +423,7 @@ void EbayController::SaveFromBrowser(bool quick)
                 dlg.SelectByName(node ? node->text(0) : QString());
                 if (dlg.saveAction()->isEnabled())
                     dlg.Save();
+                // Only a row that is really there turns the caption to "stored".
                 if (IsItemStored(w.database(), number)) {
                     const QString caption = text(1115);
                     if (!caption.isEmpty())
@@ -416,6 +434,8 @@ void EbayController::SaveFromBrowser(bool quick)
                     dlg.SelectByName(w.lastProductName);
                 dlg.exec();
                 w.lastProductName = dlg.SelectedName();
+                if (ItemNumberFromUrl(browserLocation()) == number)
+                    showSaveCaption(number);
             }
             break;
         }
@@ -441,19 +461,18 @@ void EbayController::aQuickSaveItemExecute()
 
 bool EbayController::alarmListShown() const
 {
-    if (!w.pageData || w.pageData->currentIndex() != TFrmMainBL2::PageGrid)
+    if (w.pageData->currentIndex() != TFrmMainBL2::PageGrid)
         return false;
     QTreeWidgetItem *node = w.selectedNode();
-    if (!node)
-        return false;
-    if (auto *tree = qobject_cast<CategoryTree *>(w.tv))
-        return node == tree->alarmNode();
-    return w.tv && node == w.tv->topLevelItem(0);
+    return node && node == categoryTree(w)->alarmNode();
 }
 
 void EbayController::Timer1Timer()
 {
-    w.doWatchItem();
+    if (!w.watchCheckBusy)
+        w.checkWatchItem();
+    if (w.isShutDown())
+        return;
     const QDateTime now = m_clock();
     QDateTime next = fromDayNumber(w.nextAutoUpdate);
     if (!next.isValid())
@@ -528,6 +547,7 @@ void EbayController::mnuSaveURLClick()
                         && t.rowCount() > 0 && !t.isNull(0, 0);
     if (hasOne && w.userInterface().showMessageBox(text(1166), text(1186), MbQuestion) != IdYes)
         return;
+    // Addresses carry apostrophes ("o'neill" in a search): quoted, they stay one text.
     const QString url = w.dfURL->text();
     if (db.execReport(QStringLiteral("update produkt set url = '") + SqlQuote(url)
                       + QStringLiteral("' where oid = %1").arg(id))) {
@@ -545,15 +565,29 @@ void EbayController::mnuBrowseURLClick()
     NavigateTo(m_bookmarkUrl);
 }
 
+bool EbayController::canStartHarvest() const
+{
+    // A save from the browser uses the same client until its page has come.
+    return !w.harvestBusy && !m_saving && !m_httpi->isBusy();
+}
+
+void EbayController::rememberHarvestNode()
+{
+    QTreeWidgetItem *node = w.selectedNode();
+    m_harvestNodeId = TFrmMainBL2::nodeData(node);
+    m_harvestNodeKind = static_cast<int>(categoryTree(w)->kind(node));
+}
+
 void EbayController::startHarvest(const QList<HarvestBookmark> &bookmarks, bool direct)
 {
     m_directHarvest = direct;
+    ApplyProxySettings(*m_httpi, w.settings);
     m_harvester->setDownloadPrefix(m_urls.itemDownloadPrefix);
+    w.closeAfterHarvest = false;
     if (direct) {
         w.pbDirectList->setEnabled(false);
     } else {
         w.aCancelUpdate->setEnabled(true);
-        w.closeAfterHarvest = false;
         for (QAction *a : {w.aSaveItem, w.aUpdateAllClosed, w.aAutoUpdate, w.aUpdateItems})
             a->setEnabled(false);
     }
@@ -564,33 +598,31 @@ void EbayController::startHarvest(const QList<HarvestBookmark> &bookmarks, bool 
 
 void EbayController::mnuSaveListClick(int tag)
 {
-    if (w.harvestBusy || w.updateBusy)
+    if (!canStartHarvest() || w.updateBusy)
         return;
-    QTreeWidgetItem *node = w.selectedNode();
-    m_harvestNodeId = TFrmMainBL2::nodeData(node);
-    m_harvestNodeIsProduct = node && node->parent();
     qint64 productId = 0;
     if (tag == 2) {
-        productId = BookmarkProductId(w.lvBookmark ? w.lvBookmark->currentItem() : nullptr);
+        productId = BookmarkProductId(selectedBookmarkRow());
     } else {
+        QTreeWidgetItem *node = w.selectedNode();
         if (!node || !node->parent())
             return;
-        productId = m_harvestNodeId;
+        productId = TFrmMainBL2::nodeData(node);
     }
-    ApplyProxySettings(*m_httpi, w.settings);
+    if (productId == 0)
+        return;
+    rememberHarvestNode();
     startHarvest(ProductBookmark(w.database(), productId), false);
 }
 
 void EbayController::mnuSaveKatListClick()
 {
-    if (w.harvestBusy || w.updateBusy)
+    if (!canStartHarvest() || w.updateBusy)
         return;
     QTreeWidgetItem *node = w.selectedNode();
-    if (!node || node->parent())
+    if (!node || node->parent() || TFrmMainBL2::nodeData(node) == 0)
         return;
-    m_harvestNodeId = TFrmMainBL2::nodeData(node);
-    m_harvestNodeIsProduct = false;
-    ApplyProxySettings(*m_httpi, w.settings);
+    rememberHarvestNode();
     startHarvest(CategoryBookmarks(w.database(), m_harvestNodeId), false);
 }
 
@@ -608,12 +640,13 @@ void EbayController::aSaveListExecute()
 
 void EbayController::pbDirectListClick()
 {
-    if (w.harvestBusy)
+    if (!canStartHarvest())
         return;
     QTreeWidgetItem *node = w.selectedNode();
-    if (!node)
+    const qint64 productId = TFrmMainBL2::nodeData(node);
+    if (!node || productId == 0)
         return;
-    startHarvest({HarvestBookmark{w.dfURL->text(), TFrmMainBL2::nodeData(node)}}, true);
+    startHarvest({HarvestBookmark{w.dfURL->text(), productId}}, true);
 }
 
 void EbayController::onHarvestProgress(int percent, const QString &label)
@@ -626,57 +659,82 @@ void EbayController::onHarvestProgress(int percent, const QString &label)
 void EbayController::onHarvestFinished()
 {
     hideStrip();
-    if (m_directHarvest) {
-        m_directHarvest = false;
-        w.RefreshActionStates();
-        return;
+    const bool direct = m_directHarvest;
+    m_directHarvest = false;
+    if (!direct) {
+        w.aUpdateAllClosed->setEnabled(!w.updateBusy);
+        w.aAutoUpdate->setEnabled(!w.updateBusy);
+        w.aUpdateItems->setEnabled(true);
+        w.aCancelUpdate->setEnabled(w.updateBusy);
     }
-    w.aUpdateAllClosed->setEnabled(!w.updateBusy);
-    w.aAutoUpdate->setEnabled(!w.updateBusy);
-    w.aUpdateItems->setEnabled(true);
-    w.aCancelUpdate->setEnabled(w.updateBusy);
+    // The direct harvest honours a close asked for during it as well: the question promised it.
     if (w.closeAfterHarvest) {
         w.closeIfRequested();
-        return;
+        if (w.isShutDown())
+            return;
     }
-    // The item list shows what came in, as if the remembered node were selected again.
-    QTreeWidgetItem *node = nullptr;
-    if (auto *tree = qobject_cast<CategoryTree *>(w.tv)) {
-        node = m_harvestNodeIsProduct ? tree->findProductNode(m_harvestNodeId)
-                                      : tree->findCategoryNode(m_harvestNodeId);
+    if (!direct) {
+        // The item list shows what came in, as if the remembered node were selected again.
+        CategoryTree *tree = categoryTree(w);
+        QTreeWidgetItem *node = nullptr;
+        switch (static_cast<CategoryTree::NodeKind>(m_harvestNodeKind)) {
+        case CategoryTree::NodeKind::Product:
+            node = tree->findProductNode(m_harvestNodeId);
+            break;
+        case CategoryTree::NodeKind::Category:
+            node = tree->findCategoryNode(m_harvestNodeId);
+            break;
+        case CategoryTree::NodeKind::Alarm:
+            node = tree->alarmNode();
+            break;
+        case CategoryTree::NodeKind::Watched:
+            node = tree->watchedNode();
+            break;
+        case CategoryTree::NodeKind::None:
+            break;
+        }
+        if (node && w.tv->currentItem() != node)
+            w.tv->setCurrentItem(node);
+        else
+            w.tvChange();
     }
-    if (node && w.tv->currentItem() != node)
-        w.tv->setCurrentItem(node);
-    else
-        w.tvChange();
     w.RefreshActionStates();
+    emit harvestFinished();
 }
 
 void EbayController::FillBookmarkList()
 {
-    if (w.lvBookmark)
-        gui::FillBookmarkList(w.lvBookmark, w.database());
+    gui::FillBookmarkList(w.lvBookmark, w.database());
+}
+
+QTreeWidgetItem *EbayController::selectedBookmarkRow() const
+{
+    QTreeWidgetItem *row = w.lvBookmark->currentItem();
+    return row && row->isSelected() ? row : nullptr;
 }
 
 void EbayController::ppmlvBookmarkPopup()
 {
-    const bool row = w.lvBookmark && w.lvBookmark->currentItem() && w.lvBookmark->currentItem()->isSelected();
+    const bool row = selectedBookmarkRow() != nullptr;
     for (QAction *a : {w.mnuDelBookmark, w.mnuBrowseURL2, w.mnuSaveList2})
         a->setEnabled(row);
 }
 
 void EbayController::mnuDelBookmarkClick()
 {
-    QTreeWidgetItem *row = w.lvBookmark ? w.lvBookmark->currentItem() : nullptr;
+    QTreeWidgetItem *row = selectedBookmarkRow();
     if (!row)
         return;
     DeleteBookmark(w.database(), BookmarkProductId(row));
     FillBookmarkList();
+    // The selected node may just have lost its last bookmark.
+    w.hasBookmarks = w.store->selectedHasBookmarks();
+    w.RefreshActionStates();
 }
 
 void EbayController::mnuBrowseURL2Click()
 {
-    QTreeWidgetItem *row = w.lvBookmark ? w.lvBookmark->currentItem() : nullptr;
+    QTreeWidgetItem *row = selectedBookmarkRow();
     if (!row)
         return;
     m_bookmarkUrl = BookmarkAddress(row);

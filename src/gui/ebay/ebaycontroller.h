@@ -5,6 +5,7 @@
 #include "core/ebay/updaterun.h"
 #include "core/ebay/updateschedule.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -37,7 +38,7 @@ public:
     void SelectSiteUrls();
     const SiteUrls &siteUrls() const { return m_urls; }
     BrowserPane *browserPane() const { return m_pane; }
-    // Creates the web view (on the first visit of the browser page or the first navigation).
+    // Creates the web view; the first navigation does it by itself.
     void ensureBrowser();
     QString browserLocation() const;
     void NavigateTo(const QString &address);
@@ -51,7 +52,8 @@ public:
     QString bookmarkUrl() const { return m_bookmarkUrl; }
 
     // --- update engine -------------------------------------------------------------------------
-    // Starts an update run; `after` runs when it has ended (whatever the way).
+    // Starts an update run; `after` runs when it has ended (whatever the way), unless the end
+    // closed the window.
     void UpdateItems(const QString &condition, std::function<void()> after = {});
     void aAutoUpdateExecute();
     void aUpdateAllClosedExecute();
@@ -83,13 +85,18 @@ public:
     WebClient &httpUpdatei() const { return *m_httpUpdatei; }
     UpdateRun &updateRun() const { return *m_updateRun; }
     Harvester &harvester() const { return *m_harvester; }
-    UpdateSchedule &schedule() { return m_schedule; }
-    // Where the timer takes "now" from (tests move the clock).
+    // Where the timer and the update conditions take "now" from (tests move the clock).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 signals:
-    // SaveFromBrowser has finished, whatever the outcome (for tests).
+    // SaveFromBrowser has finished, whatever the outcome.
     void saveFinished();
+    // An update run or a harvest has run its end steps.
+    void updateFinished();
+    void harvestFinished();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onStatusText(const QString &text);
@@ -100,10 +107,13 @@ private:
     void onHarvestProgress(int percent, const QString &label);
     void onHarvestFinished();
     void startHarvest(const QList<HarvestBookmark> &bookmarks, bool direct);
+    bool canStartHarvest() const;
+    void rememberHarvestNode();
     void showStrip();
     void hideStrip();
     void restoreSaveState();
-    QStringList selectedItemNumbers() const;
+    void showSaveCaption(qint64 number);
+    QTreeWidgetItem *selectedBookmarkRow() const;
     bool alarmListShown() const;
     QString text(int id) const;
 
@@ -113,13 +123,15 @@ private:
     UpdateRun *m_updateRun;
     Harvester *m_harvester;
     BrowserPane *m_pane = nullptr;
+    QObject *m_addressField = nullptr; // dfURL, whose Enter key this class takes
     SiteUrls m_urls;
     UpdateSchedule m_schedule;
     std::function<QDateTime()> m_clock;
     std::function<void()> m_afterUpdate;
     QString m_bookmarkUrl;
+    // The tree node selected when a harvest started, refreshed at its end.
     qint64 m_harvestNodeId = 0;
-    bool m_harvestNodeIsProduct = false;
+    int m_harvestNodeKind = 0;
     bool m_directHarvest = false;
     bool m_saving = false;
 };
