@@ -1,6 +1,6 @@
 // HtmlToLines on any bytes: must end, never read out of range, and keep its promises: the
-// block removal equals the rules applied literally, and every line is trimmed, holds no tag
-// start, no NUL, no line break unless an entity wrote one, and only doubled apostrophes.
+// block removal equals the rules applied literally, and every line is trimmed, holds no NUL,
+// no tag start or line break unless a numeric entity wrote one, and only doubled apostrophes.
 #include "core/ebay/htmltext.h"
 #include "core/ebay/pagedecoding.h"
 
@@ -65,11 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &line : lines) {
         check(!line.isEmpty());
         check(line.front().unicode() > 32 && line.back().unicode() > 32);
-        check(!line.contains(u'<'));
         check(!line.contains(QChar(0)));
-        // Line breaks of the page become blanks; only a numeric entity (&#10;) writes one.
+        // Line breaks of the page become blanks and "<" starts a tag; only a numeric entity
+        // (&#10;, &#60;) puts either into a line.
         if (!numericEntities)
-            check(!line.contains(u'\n') && !line.contains(u'\r'));
+            check(!line.contains(u'<') && !line.contains(u'\n') && !line.contains(u'\r'));
         for (qsizetype i = 0; i < line.size();) {
             if (line[i] != u'\'') {
                 ++i;

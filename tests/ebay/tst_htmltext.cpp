@@ -96,6 +96,7 @@ private slots:
         QTest::newRow("named entities exact") << "<p>&Auml;&auml;&AMP;</p>"
                                               << QStringList{QString(QChar(0xC4)) + QChar(0xE4) + "?"};
         QTest::newRow("line feed by number kept") << "<p>a&#10;b&#13;c</p>" << QStringList{"a\nb\rc"};
+        QTest::newRow("less-than by number") << "<p>a&#60;b&#62;</p>" << QStringList{"a<b>"};
         QTest::newRow("line feed by number trimmed") << "<p>&#10;a&#9;</p><p>&#32;</p>" << QStringList{"a"};
         QTest::newRow("NUL dropped") << QString("<p>a" + QString(QChar(0)) + "b</p>") << QStringList{"ab"};
         QTest::newRow("empty page") << "" << none;
