@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardItemModel>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -784,6 +785,11 @@ private slots:
         QTRY_VERIFY(w->trayIconShown);
         QVERIFY(w->trayIcon()->isShown());
         QTRY_VERIFY(!w->isVisible());
+        QSystemTrayIcon *icon = w->trayIcon()->systemIcon();
+        QVERIFY(icon);
+        QVERIFY(!icon->icon().isNull());
+        QCOMPARE(icon->toolTip(), QStringLiteral("Taskbar Test"));
+        QCOMPARE(icon->contextMenu(), w->ppmTaskbar);
 
         w->mnuRestore->trigger();
         QVERIFY(!w->trayIconShown);

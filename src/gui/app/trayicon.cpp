@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QWidget>
 
 namespace bidlark::gui {
 
@@ -18,7 +19,9 @@ bool TrayIcon::isAvailable() const
 void TrayIcon::add()
 {
     if (!m_icon) {
-        m_icon = new QSystemTrayIcon(QApplication::windowIcon(), this);
+        // The window's icon: the application object carries none of its own.
+        const auto *window = qobject_cast<const QWidget *>(parent());
+        m_icon = new QSystemTrayIcon(window ? window->windowIcon() : QApplication::windowIcon(), this);
         m_icon->setToolTip(QStringLiteral("Taskbar Test"));
         m_icon->setContextMenu(m_menu);
         connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

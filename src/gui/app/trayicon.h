@@ -24,6 +24,7 @@ public:
     void add();    // shows the icon with its tip and menu
     void remove(); // deletes it
     bool isShown() const { return m_shown; }
+    QSystemTrayIcon *systemIcon() const { return m_icon; } // null until first shown
 
 signals:
     void restoreRequested(); // double click on the icon
