@@ -82,6 +82,19 @@ const QByteArray &bigPage()
     return p;
 }
 
+// The first 64 KB of a hostile page: unfinished meta tags, each of which once sent the charset
+// search over the rest of the window again.
+const QByteArray &metaTagsPage()
+{
+    static const QByteArray p = [] {
+        QByteArray all;
+        while (all.size() < 70 * 1024)
+            all += "<meta name=x ";
+        return all + ">";
+    }();
+    return p;
+}
+
 void scanForTags(benchmark::State &state, const QByteArray &bytes)
 {
     for (auto _ : state) {
@@ -124,6 +137,15 @@ void htmlToLinesDecoded(benchmark::State &state, const QByteArray &bytes)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
 
+void decodePage(benchmark::State &state, const QByteArray &bytes)
+{
+    for (auto _ : state) {
+        QString page = DecodePage(bytes);
+        benchmark::DoNotOptimize(page);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+
 void parseItemPage(benchmark::State &state, const QByteArray &bytes)
 {
     for (auto _ : state) {
@@ -141,6 +163,8 @@ BENCHMARK_CAPTURE(htmlToLines, page60k, smallPage());
 BENCHMARK_CAPTURE(htmlToLines, pages5m, bigPage());
 BENCHMARK_CAPTURE(htmlToLinesDecoded, page60k, smallPage());
 BENCHMARK_CAPTURE(htmlToLinesDecoded, pages5m, bigPage());
+BENCHMARK_CAPTURE(decodePage, page60k, smallPage());
+BENCHMARK_CAPTURE(decodePage, metaTags70k, metaTagsPage());
 BENCHMARK_CAPTURE(parseItemPage, page60k, smallPage());
 BENCHMARK_CAPTURE(parseItemPage, pages5m, bigPage());
 

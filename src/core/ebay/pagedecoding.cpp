@@ -65,6 +65,9 @@ QByteArray charsetOfMeta(const QByteArray &body)
             if (!value.isEmpty())
                 return value;
         }
+        // The next tag begins after this one ends; going on from its "<" would read the same
+        // text again for every "<meta" in it.
+        from = end;
     }
 }
 
