@@ -36,7 +36,6 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     bidlark::gui::BidlarkApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("bidlark"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Bidlark"));
 
     // A copy already runs: bring it to the front and end before touching any of our files.
     bidlark::gui::SingleInstance instance(bidlark::gui::SingleInstance::defaultServerName());

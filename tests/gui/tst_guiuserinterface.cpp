@@ -87,7 +87,6 @@ private slots:
 
     void plainBoxHasNoIconAndTheProgramsTitle()
     {
-        QApplication::setApplicationDisplayName(QStringLiteral("Bidlark"));
         GuiUserInterface ui;
         Seen seen;
         answerNextBox(QMessageBox::Ok, &seen);

@@ -36,8 +36,9 @@ private:
         return true;
     }
 
-    // Waits for a top-level window with this title; true when it appeared in time.
-    static bool waitForWindow(const QString &title, int timeoutMs)
+    // Waits for a top-level window whose title contains this text; its window id, or empty when
+    // it did not appear in time.
+    static QByteArray waitForWindow(const QString &title, int timeoutMs)
     {
         QProcess search;
         search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
@@ -45,9 +46,18 @@ private:
         if (!search.waitForFinished(timeoutMs)) {
             search.kill();
             search.waitForFinished();
-            return false;
+            return {};
         }
-        return search.exitCode() == 0 && !search.readAllStandardOutput().trimmed().isEmpty();
+        return search.exitCode() == 0 ? search.readAllStandardOutput().trimmed().split('\n').value(0) : QByteArray();
+    }
+
+    // The title the window manager shows.
+    static QString windowTitle(const QByteArray &window)
+    {
+        QProcess name;
+        name.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::fromLatin1(window)});
+        name.waitForFinished(5000);
+        return QString::fromUtf8(name.readAllStandardOutput()).trimmed();
     }
 
 private slots:
@@ -77,7 +87,9 @@ private slots:
         first.setProcessChannelMode(QProcess::ForwardedChannels);
         first.start(m_program, {});
         QVERIFY(first.waitForStarted());
-        QVERIFY2(waitForWindow(QStringLiteral("Bidlark 2.1"), 30000), "the main window did not appear");
+        const QByteArray window = waitForWindow(QStringLiteral("Bidlark 2.1"), 30000);
+        QVERIFY2(!window.isEmpty(), "the main window did not appear");
+        QCOMPARE(windowTitle(window), QStringLiteral("Bidlark 2.1"));
 
         const QString shot = QStringLiteral(BIDLARK_TEST_OUTPUT_DIR "/program-start.png");
         QFile::remove(shot);
@@ -122,7 +134,7 @@ private slots:
         third.setProcessChannelMode(QProcess::ForwardedChannels);
         third.start(m_program, {});
         QVERIFY(third.waitForStarted());
-        QVERIFY2(waitForWindow(QStringLiteral("Bidlark 2.1"), 30000), "the window did not appear again");
+        QVERIFY2(!waitForWindow(QStringLiteral("Bidlark 2.1"), 30000).isEmpty(), "the window did not appear again");
         ::kill(static_cast<pid_t>(third.processId()), SIGINT);
         QVERIFY(third.waitForFinished(15000));
         QCOMPARE(third.exitCode(), 0);

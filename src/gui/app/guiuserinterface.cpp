@@ -36,10 +36,11 @@ void GuiUserInterface::showPlainMessage(const QString &text)
     box.exec();
 }
 
+// A fixed name rather than the application's display name: Qt appends a display name to every
+// window title, and the main window's title must read exactly "Bidlark 2.1".
 QString GuiUserInterface::applicationTitle()
 {
-    const QString name = QApplication::applicationDisplayName();
-    return name.isEmpty() ? QStringLiteral("Bidlark") : name;
+    return QStringLiteral("Bidlark");
 }
 
 } // namespace bidlark::gui
