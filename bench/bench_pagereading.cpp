@@ -87,10 +87,11 @@ const QByteArray &bigPage()
 const QByteArray &metaTagsPage()
 {
     static const QByteArray p = [] {
-        QByteArray all;
-        while (all.size() < 70 * 1024)
-            all += "<meta name=x ";
-        return all + ">";
+        QByteArray all(70 * 1024, ' ');
+        for (qsizetype i = 0; i + 13 <= all.size(); i += 13)
+            std::memcpy(all.data() + i, "<meta name=x ", 13);
+        all += '>';
+        return all;
     }();
     return p;
 }
