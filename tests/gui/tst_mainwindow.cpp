@@ -1,4 +1,5 @@
 #include "gui/store/itemlistmodel.h"
+#include "gui/store/storecontroller.h"
 #include "core/app/inifile.h"
 #include "core/app/settings.h"
 #include "gui/app/tfrmmainbl2.h"
@@ -440,6 +441,46 @@ private slots:
             QVERIFY2(isEnabled(name), qPrintable(name + QStringLiteral(" should be enabled")));
         for (const QString &name : disabled.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             QVERIFY2(!isEnabled(name), qPrintable(name + QStringLiteral(" should be disabled")));
+    }
+
+    // The item search stays open only while the item list can be seen.
+    void findDialogFollowsTheList_data()
+    {
+        QTest::addColumn<int>("outer");
+        QTest::addColumn<int>("inner");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("browser page") << 0 << 0 << false;
+        QTest::newRow("overview page") << 2 << 0 << false;
+        QTest::newRow("statistics") << 1 << 1 << false;
+        QTest::newRow("charts") << 1 << 2 << false;
+        QTest::newRow("alarms") << 1 << 3 << false;
+        QTest::newRow("bookmarks") << 1 << 4 << false;
+        QTest::newRow("feedback") << 1 << 5 << true;
+    }
+    void findDialogFollowsTheList()
+    {
+        QFETCH(int, outer);
+        QFETCH(int, inner);
+        QFETCH(bool, open);
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTreeWidgetItem *category = nullptr;
+        QTreeWidgetItem *product = nullptr;
+        addCategoryAndProduct(*w, &category, &product);
+        w->pageMain->setCurrentIndex(TFrmMainBL2::PageData);
+        w->pageData->setCurrentIndex(TFrmMainBL2::PageGrid);
+        w->tv->setCurrentItem(product);
+        w->RefreshActionStates();
+        QVERIFY(w->aFindItem->isEnabled());
+        w->aFindItem->trigger();
+        QWidget *find = w->store->findDialog();
+        QVERIFY(find);
+        QTRY_VERIFY(find->isVisible());
+        w->pageData->setTabVisible(TFrmMainBL2::PageFeedback, true);
+        w->pageData->setCurrentIndex(inner);
+        w->pageMain->setCurrentIndex(outer);
+        QCOMPARE(find->isVisible(), open);
     }
 
     void refreshRunsWhenIdle()

@@ -5,6 +5,7 @@
 #include "gui/app/imagelists.h"
 #include "gui/app/trayicon.h"
 #include "gui/ebay/ebaycontroller.h"
+#include "gui/store/storecontroller.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -270,13 +271,20 @@ void TFrmMainBL2::RefreshActionStates()
 void TFrmMainBL2::pageMainChange()
 {
     RefreshActionStates();
-    // The find dialog (browser and overview page) and the overview itself come with their
-    // features.
+    // The item search belongs to the item list: it closes when the list is out of sight. The
+    // overview page builds its figures with its own feature.
+    const int page = pageMain->currentIndex();
+    if (page == PageBrowser || page == PageOverview)
+        store->closeFindDialog();
 }
 
 void TFrmMainBL2::pageDataChange()
 {
-    switch (pageData->currentIndex()) {
+    const int page = pageData->currentIndex();
+    // Every page but the list and the feedback page hides the list, and with it the search.
+    if (page != PageGrid && page != PageFeedback)
+        store->closeFindDialog();
+    switch (page) {
     case PageGrid:
         FillItemList();
         break;
