@@ -139,6 +139,31 @@ private slots:
         QVERIFY(third.waitForFinished(15000));
         QCOMPARE(third.exitCode(), 0);
     }
+
+    // A copy that crashed leaves its instance name behind; the next start must run all the same.
+    void startAfterCrash()
+    {
+        QProcess crashed;
+        crashed.setProcessEnvironment(environment());
+        crashed.setProcessChannelMode(QProcess::ForwardedChannels);
+        crashed.start(m_program, {});
+        QVERIFY(crashed.waitForStarted());
+        QVERIFY2(!waitForWindow(QStringLiteral("Bidlark 2.1"), 30000).isEmpty(), "the main window did not appear");
+        ::kill(static_cast<pid_t>(crashed.processId()), SIGKILL);
+        QVERIFY(crashed.waitForFinished(15000));
+        QVERIFY2(QFileInfo::exists(m_dir.filePath(QStringLiteral("instance"))), "the crash left no name behind");
+
+        QProcess next;
+        next.setProcessEnvironment(environment());
+        next.setProcessChannelMode(QProcess::ForwardedChannels);
+        next.start(m_program, {});
+        QVERIFY(next.waitForStarted());
+        QVERIFY2(!waitForWindow(QStringLiteral("Bidlark 2.1"), 30000).isEmpty(), "the next start did not show its window");
+        QCOMPARE(next.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(next.processId()), SIGTERM);
+        QVERIFY(next.waitForFinished(15000));
+        QCOMPARE(next.exitCode(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProgram)
