@@ -91,13 +91,13 @@ bool WebClient::get(const QString &address, QObject *context, Callback done)
     m_reply = m_nam->get(request);
     connect(m_reply, &QNetworkReply::finished, this, &WebClient::onFinished);
     // The time-out counts from the last sign of life, so a slow but steady page is not cut off.
-    const auto alive = [this] {
-        if (m_timeoutMs > 0)
-            m_timer->start(m_timeoutMs);
-    };
+    // A sign of life only notes the time; the timer, started once, looks at it when it fires.
+    const auto alive = [this] { m_lastActivity.start(); };
     connect(m_reply, &QNetworkReply::downloadProgress, this, alive);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, alive);
     alive();
+    if (m_timeoutMs > 0)
+        m_timer->start(m_timeoutMs);
     return true;
 }
 
@@ -106,13 +106,20 @@ void WebClient::abort()
     if (!m_reply)
         return;
     m_aborted = true;
+    m_inAbort = true;
     m_reply->abort(); // finished() follows at once and lands in onFinished
+    m_inAbort = false;
 }
 
 void WebClient::onTimeout()
 {
     if (!m_reply)
         return;
+    const qint64 quiet = m_lastActivity.elapsed();
+    if (quiet < m_timeoutMs) {
+        m_timer->start(static_cast<int>(m_timeoutMs - quiet));
+        return;
+    }
     m_timedOut = true;
     m_reply->abort();
 }
@@ -150,9 +157,15 @@ void WebClient::onFinished()
     }
     reply->deleteLater();
 
-    // Always through the event loop: abort() and get() never call back into their caller.
-    m_delivering = true;
-    QMetaObject::invokeMethod(this, [this, r] { deliver(r); }, Qt::QueuedConnection);
+    // The answer goes out straight from the reply's signal, which the event loop delivered: a
+    // turn of the loop less per page. Only abort() finishes a reply inside its caller; that
+    // answer waits for the loop, so abort() never calls back into whoever called it.
+    if (m_inAbort) {
+        m_delivering = true;
+        QMetaObject::invokeMethod(this, [this, r] { deliver(r); }, Qt::QueuedConnection);
+        return;
+    }
+    deliver(r);
 }
 
 void WebClient::deliver(const FetchResult &result)

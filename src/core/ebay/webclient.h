@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -53,7 +54,8 @@ struct ProxyConfig
 // One of the program's HTTP clients. It sends the headers the site has always seen from us,
 // keeps cookies, follows redirects and goes through the configured proxy. It runs one GET at a
 // time; the answer comes back through the event loop, never from inside get() or abort(), so a
-// caller may start its next request from the callback.
+// caller may start its next request from the callback. The callback must not delete the client
+// (deleteLater() it instead): the finished reply is still on the stack.
 //
 // Every request has a transfer time-out: when no data arrives for that long the request ends
 // with FetchError::Timeout, so a server that accepts the connection and never answers cannot
@@ -96,6 +98,7 @@ private:
 
     QNetworkAccessManager *m_nam = nullptr;
     QTimer *m_timer = nullptr;
+    QElapsedTimer m_lastActivity;
     QNetworkReply *m_reply = nullptr;
     QPointer<QObject> m_context;
     bool m_hasContext = false;
@@ -105,6 +108,7 @@ private:
     bool m_timedOut = false;
     bool m_aborted = false;
     bool m_delivering = false;
+    bool m_inAbort = false;
 };
 
 // Points the client at the proxy of the settings (or at none): basic proxy authentication with
