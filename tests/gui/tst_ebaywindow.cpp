@@ -1,0 +1,1080 @@
+// The eBay commands of the main window against a fake site on 127.0.0.1: browsing, saving,
+// update runs with their timer and strip, the close protocol during a job, bookmarks and
+// harvesting. The browser pane is replaced by one that records addresses, so no web engine
+// starts here (its own test runs under Xvfb).
+#include "core/ebay/webclient.h"
+#include "core/store/database.h"
+#include "gui/app/tfrmmainbl2.h"
+#include "gui/ebay/browserpane.h"
+#include "gui/ebay/ebaycontroller.h"
+#include "gui/store/categorytree.h"
+#include "gui/store/itemlistmodel.h"
+#include "gui/store/itemlistview.h"
+#include "gui/store/tdlgitem.h"
+#include "support/fakesite.h"
+#include "support/recordingui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace bidlark;
+using bidlark::gui::BrowserPane;
+using bidlark::gui::EbayController;
+
+namespace {
+
+// Stands in for the web view: takes the address as its location and reports the navigation
+// complete from the event loop, as the engine does.
+class RecordingPane final : public BrowserPane
+{
+public:
+    using BrowserPane::BrowserPane;
+
+    QStringList visits;
+    QStringList moves; // back, forward, reload
+
+    QWebEngineView *browser() override { return nullptr; }
+    void NavigateTo(const QString &address) override
+    {
+        visits << address;
+        m_location = address;
+        QMetaObject::invokeMethod(this, [this, address] { emit navigationComplete(address); }, Qt::QueuedConnection);
+    }
+    void back() override { moves << QStringLiteral("back"); }
+    void forward() override { moves << QStringLiteral("forward"); }
+    void reload() override { moves << QStringLiteral("reload"); }
+    QString locationUrl() const override { return m_location; }
+
+private:
+    QString m_location;
+};
+
+// Counts the keys that reach a widget.
+class KeyCounter final : public QObject
+{
+public:
+    int keys = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            ++keys;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestEbayWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeSite> m_site;
+    RecordingUi m_ui;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString iniFile() const { return path(QStringLiteral("bidlark.ini")); }
+
+    MainWindowConfig config() const
+    {
+        MainWindowConfig c;
+        c.location.folder = m_dir->path();
+        c.location.iniFile = iniFile();
+        c.location.dbFile = path(QStringLiteral("bidlark.db"));
+        c.location.htmFile = path(QStringLiteral("bidlark.htm"));
+        c.runtimeFolder = path(QStringLiteral("runtime"));
+        return c;
+    }
+
+    void writeIni(const QString &prg)
+    {
+        QFile f(iniFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[PRG]\n");
+        f.write(prg.toUtf8());
+    }
+
+    // The window on the items page, its downloads going to the fake site, its timer stopped
+    // (the tests tick it themselves).
+    std::unique_ptr<TFrmMainBL2> makeWindow()
+    {
+        auto w = std::make_unique<TFrmMainBL2>(config(), &m_ui);
+        w->Timer1->stop();
+        w->database().exec(QStringLiteral("update ebayurls set itemurl = '%1' where country = 'USA'")
+                               .arg(SqlQuote(m_site->itemPrefix())));
+        w->SelectSiteUrls();
+        w->pageMain->setCurrentIndex(TFrmMainBL2::PageData);
+        w->pageData->setCurrentIndex(TFrmMainBL2::PageGrid);
+        return w;
+    }
+
+    static RecordingPane *pane(TFrmMainBL2 &w) { return static_cast<RecordingPane *>(w.ebay->browserPane()); }
+    static CategoryTree *tree(TFrmMainBL2 &w) { return static_cast<CategoryTree *>(w.tv); }
+    static ItemListView *list(TFrmMainBL2 &w) { return static_cast<ItemListView *>(w.lv); }
+
+    static qint64 addCategory(TFrmMainBL2 &w, const QString &name)
+    {
+        w.database().exec(QStringLiteral("insert into kategorie (name) values ('%1')").arg(SqlQuote(name)));
+        return w.database().lastInsertRowId();
+    }
+
+    static qint64 addProduct(TFrmMainBL2 &w, qint64 category, const QString &name, const QString &url = QString())
+    {
+        const QString value = url.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + SqlQuote(url) + QLatin1Char('\'');
+        w.database().exec(QStringLiteral("insert into produkt (name, kat_id, url) values ('%1', %2, %3)")
+                              .arg(SqlQuote(name))
+                              .arg(category)
+                              .arg(value));
+        return w.database().lastInsertRowId();
+    }
+
+    // An open item whose end has passed, at price 1.
+    static void addItem(TFrmMainBL2 &w, qint64 product, const QString &number, const QString &seller = QStringLiteral("hans"))
+    {
+        w.database().exec(QStringLiteral("insert into item (nummer, bezeichnung, preis, menge, anz_gebote, beendet, "
+                                         "kaufart, ende, produkt_id, seller) values (%1, 'old', 1.0, 1, 0, 'N', 'N', "
+                                         "37000.0, %2, '%3')")
+                              .arg(number)
+                              .arg(product)
+                              .arg(SqlQuote(seller)));
+    }
+
+    static QString field(TFrmMainBL2 &w, const QString &number, const QString &column)
+    {
+        return w.database().scalar(QStringLiteral("select %1 from item where nummer = %2").arg(column, number),
+                                   QStringLiteral("<none>"));
+    }
+
+    static int itemCount(TFrmMainBL2 &w, qint64 product)
+    {
+        return w.database().scalar(QStringLiteral("select count(*) from item where produkt_id = %1").arg(product)).toInt();
+    }
+
+    static void selectProduct(TFrmMainBL2 &w, qint64 id)
+    {
+        w.FillTree();
+        w.tv->setCurrentItem(tree(w)->findProductNode(id));
+    }
+
+    static void selectCategory(TFrmMainBL2 &w, qint64 id)
+    {
+        w.FillTree();
+        w.tv->setCurrentItem(tree(w)->findCategoryNode(id));
+    }
+
+    // Selects the list rows holding these numbers (and no others).
+    static void selectRows(TFrmMainBL2 &w, const QStringList &numbers)
+    {
+        ItemListModel *model = list(w)->itemModel();
+        w.lv->selectionModel()->clearSelection();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (numbers.contains(model->itemRow(r).cells[TagNumber]))
+                w.lv->selectionModel()->select(model->index(r, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+
+    FakeItem serveItem(const QString &number, const QString &price = QStringLiteral("25.50"), int delayMs = 0)
+    {
+        FakeItem item;
+        item.number = number;
+        item.price = price;
+        item.bids = 3;
+        FakeSite::Response r;
+        r.body = item.page();
+        r.delayMs = delayMs;
+        m_site->setItemResponse(number, r);
+        return item;
+    }
+
+    void serveList(const QByteArray &pathAndQuery, const QStringList &numbers)
+    {
+        m_site->setPage(pathAndQuery, FakePages::resultList(numbers));
+    }
+
+    QString listAddress(const QString &pathAndQuery) const { return m_site->base() + pathAndQuery; }
+
+    int itemRequests(const QString &number) const
+    {
+        return static_cast<int>(m_site->requestedPaths().count(m_site->itemPath(number).toLatin1()));
+    }
+
+    // The strip and the commands a job disables are back as they were before it.
+    static void verifyIdle(TFrmMainBL2 &w)
+    {
+        QVERIFY(!w.updateBusy);
+        QVERIFY(!w.harvestBusy);
+        QVERIFY(w.panelUpdate->isHidden());
+        QVERIFY(w.aAutoUpdate->isEnabled());
+        QVERIFY(w.aUpdateAllClosed->isEnabled());
+        QVERIFY(!w.aCancelUpdate->isEnabled());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+    }
+
+    static bool runUpdate(TFrmMainBL2 &w, QAction *command)
+    {
+        QSignalSpy finished(w.ebay, &EbayController::updateFinished);
+        command->setEnabled(true);
+        command->trigger();
+        return finished.wait(20000);
+    }
+
+    static bool runHarvest(TFrmMainBL2 &w, const std::function<void()> &start)
+    {
+        QSignalSpy finished(w.ebay, &EbayController::harvestFinished);
+        start();
+        return finished.wait(20000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        BrowserPane::setFactory([](QWidget *parent) { return new RecordingPane(parent); });
+    }
+
+    void cleanupTestCase() { BrowserPane::setFactory({}); }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_site = std::make_unique<FakeSite>();
+        QVERIFY(m_site->start());
+        m_ui.clear();
+        m_ui.answer = IdYes;
+        QDir().mkpath(path(QStringLiteral("runtime/language")));
+        QFile pack(path(QStringLiteral("runtime/language/german.lang")));
+        QVERIFY(pack.open(QIODevice::WriteOnly));
+        pack.write("1011=Speichern\n1115=Gespeichert\n1067=Keine Verbindung\n1072=%d von %d\n"
+                   "1075=Update beenden?\n1078=Nicht erreichbar\n1166=Lesezeichen ersetzen?\n1185=Fehler\n"
+                   "1186=Frage\n1190=Seite %d: %d von %d\n1193=Ernte beenden?\n1218=Ungueltig\n"
+                   "1219=Unbekannte Seite\n");
+    }
+
+    void cleanup()
+    {
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        m_site.reset();
+        m_dir.reset();
+    }
+
+    // --- browser ----------------------------------------------------------------------------
+
+    void enterInAddressFieldNavigatesAndIsConsumed_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("visits");
+        QTest::newRow("address") << "http://www.ebay.com/x" << QStringList{"http://www.ebay.com/x"};
+        QTest::newRow("empty field") << "" << QStringList{};
+    }
+
+    void enterInAddressFieldNavigatesAndIsConsumed()
+    {
+        QFETCH(QString, address);
+        QFETCH(QStringList, visits);
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+        w->dfURL->setText(address);
+        w->RefreshActionStates();
+        KeyCounter parent;
+        w->panelAdress->installEventFilter(&parent);
+        KeyCounter window;
+        w->installEventFilter(&window);
+        QTest::keyClick(w->dfURL, Qt::Key_Return);
+        QTest::keyClick(w->dfURL, Qt::Key_Enter);
+        QCOMPARE(pane(*w)->visits, visits + visits);
+        QCOMPARE(parent.keys, 0);
+        QCOMPARE(window.keys, 0);
+        QCOMPARE(w->dfURL->text(), address);
+    }
+
+    void navigationCompleteSetsAddressAndCaption_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("canSave");
+        const QString item = QStringLiteral("http://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&item=%1&category=7");
+        QTest::newRow("stored item") << item.arg(4711) << true << "Gespeichert" << true;
+        QTest::newRow("new item") << item.arg(4712) << false << "Speichern" << true;
+        QTest::newRow("no item: caption stays") << "http://www.ebay.com/" << true << "Gespeichert" << false;
+    }
+
+    void navigationCompleteSetsAddressAndCaption()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, stored);
+        QFETCH(QString, caption);
+        QFETCH(bool, canSave);
+        auto w = makeWindow();
+        if (stored)
+            addItem(*w, 1, QStringLiteral("4711"));
+        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+        // A stored item first, so a page without an item shows that the caption stays.
+        w->ebay->NavigateTo(QStringLiteral("http://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&item=4711"));
+        QTRY_COMPARE(w->aSaveItem->text(), stored ? QStringLiteral("Gespeichert") : QStringLiteral("Speichern"));
+        w->dfURL->setText(QStringLiteral("typed"));
+        w->ebay->NavigateTo(address);
+        QTRY_COMPARE(w->dfURL->text(), address);
+        QCOMPARE(w->aSaveItem->text(), caption);
+        QCOMPARE(w->aSaveItem->isEnabled(), canSave);
+
+        emit pane(*w)->statusTextChanged(QStringLiteral("Loading..."));
+        QCOMPARE(w->statusPanel->text(), QStringLiteral("Loading..."));
+    }
+
+    void browserCommands()
+    {
+        auto w = makeWindow();
+        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+        w->RefreshActionStates();
+        w->aNavPrev->trigger();
+        w->aNavNext->trigger();
+        w->aNavRefresh->trigger();
+        QCOMPARE(pane(*w)->moves, (QStringList{"back", "forward", "reload"}));
+        w->dfURL->setText(QStringLiteral("  http://www.ebay.de/  "));
+        w->RefreshActionStates();
+        w->aNavGo->trigger();
+        w->aHome->trigger();
+        QCOMPARE(pane(*w)->visits, (QStringList{"http://www.ebay.de/", w->settings.defaultURL}));
+    }
+
+    // A double click on a row and the seller command open the site's pages; the seller name
+    // is encoded, so "&" and blanks cannot change the address.
+    void itemAndSellerInBrowser_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("double click") << "double click" << "http://cgi.ebay.de/ws/eBayISAPI.dll?ViewItem&item=5002";
+        QTest::newRow("item in browser") << "aItemInBrowser" << "http://cgi.ebay.de/ws/eBayISAPI.dll?ViewItem&item=5002";
+        QTest::newRow("seller") << "aViewSellerItems"
+                                << "http://cgi6.ebay.com/aw-cgi/eBayISAPI.dll?ViewSellersOtherItems&userid="
+                                   "tom%26jerry%20ltd&include=0&since=-1&sort=3&rows=25";
+    }
+
+    void itemAndSellerInBrowser()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, expected);
+        writeIni(QStringLiteral("[browser]\ndefaultURL=http://www.ebay.de/\n"));
+        auto w = makeWindow();
+        // The seller column moved to the front: the seller still comes from its own column.
+        w->columnSequence = QStringList{"16", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13",
+                                        "14", "15", "17", "18", "19"};
+        w->LoadLanguage();
+        const qint64 cat = addCategory(*w, QStringLiteral("Kameras"));
+        const qint64 prod = addProduct(*w, cat, QStringLiteral("Leica"));
+        addItem(*w, prod, QStringLiteral("5001"));
+        addItem(*w, prod, QStringLiteral("5002"), QStringLiteral("tom&jerry ltd"));
+        selectProduct(*w, prod);
+        QCOMPARE(list(*w)->itemModel()->rowCount(), 2);
+        selectRows(*w, {QStringLiteral("5002")});
+        w->RefreshActionStates();
+        if (command == QLatin1String("double click")) {
+            const QModelIndex index = list(*w)->itemModel()->index(list(*w)->selectedRowIndexes().first(), 0);
+            emit w->lv->doubleClicked(index);
+        } else {
+            w->findChild<QAction *>(command)->trigger();
+        }
+        QCOMPARE(w->pageMain->currentIndex(), int(TFrmMainBL2::PageBrowser));
+        QCOMPARE(pane(*w)->visits, QStringList{expected});
+        QCOMPARE(w->dfURL->text(), expected);
+    }
+
+    // --- update runs ------------------------------------------------------------------------
+
+    void updateItemOnThreeSelectedRows()
+    {
+        auto w = makeWindow();
+        const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"));
+        const QStringList numbers = {"6001", "6002", "6003", "6004", "6005"};
+        for (const QString &n : numbers) {
+            addItem(*w, prod, n);
+            serveItem(n);
+        }
+        selectProduct(*w, prod);
+        selectRows(*w, {"6001", "6003", "6005"});
+        QVERIFY(runUpdate(*w, w->aUpdateItem));
+        QCOMPARE(m_site->requestCount(), 3);
+        for (const QString &n : numbers) {
+            const bool chosen = n != QLatin1String("6002") && n != QLatin1String("6004");
+            QCOMPARE(field(*w, n, QStringLiteral("preis")), chosen ? QStringLiteral("25.5") : QStringLiteral("1.0"));
+            QCOMPARE(itemRequests(n), chosen ? 1 : 0);
+        }
+        QVERIFY(m_ui.messages.isEmpty());
+        verifyIdle(*w);
+        QVERIFY(w->mnuSaveList->isEnabled());
+    }
+
+    void updateItemsOfACategoryRefreshesTheList()
+    {
+        auto w = makeWindow();
+        const qint64 cat = addCategory(*w, QStringLiteral("K"));
+        const qint64 p1 = addProduct(*w, cat, QStringLiteral("P1"));
+        const qint64 p2 = addProduct(*w, cat, QStringLiteral("P2"));
+        const qint64 other = addProduct(*w, addCategory(*w, QStringLiteral("L")), QStringLiteral("P3"));
+        addItem(*w, p1, QStringLiteral("6101"));
+        addItem(*w, p2, QStringLiteral("6102"));
+        addItem(*w, other, QStringLiteral("6103"));
+        for (const char *n : {"6101", "6102", "6103"})
+            serveItem(QString::fromLatin1(n));
+        selectCategory(*w, cat);
+        QCOMPARE(list(*w)->itemModel()->rowCount(), 2);
+        QVERIFY(runUpdate(*w, w->aUpdateItems));
+        QCOMPARE(m_site->requestCount(), 2);
+        QCOMPARE(field(*w, QStringLiteral("6103"), QStringLiteral("preis")), QStringLiteral("1.0"));
+        // The list shows the new prices without another selection.
+        QCOMPARE(list(*w)->itemModel()->rowCount(), 2);
+        QCOMPARE(list(*w)->itemModel()->itemRow(0).keys[TagPrice], 25.5);
+    }
+
+    // However a run ends early, its message shows once and the window is ready for the next.
+    void runEndsCleanly_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("thirdPrice"); // the item after the failing one
+        QTest::newRow("site unavailable") << "unavailable" << "Nicht erreichbar" << "1.0";
+        QTest::newRow("connection refused") << "refused" << "Keine Verbindung" << "1.0";
+        QTest::newRow("no answer") << "silent" << "Keine Verbindung" << "1.0";
+        QTest::newRow("dropped mid-answer") << "dropped" << "Keine Verbindung" << "1.0";
+        QTest::newRow("HTTP 503") << "503" << "HTTP 503" << "1.0";
+        QTest::newRow("unreadable page") << "unreadable" << "could not be read" << "1.0";
+        QTest::newRow("invalid item deleted") << "invalid" << "" << "25.5";
+    }
+
+    void runEndsCleanly()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
+        QFETCH(QString, thirdPrice);
+        auto w = makeWindow();
+        w->ebay->httpUpdatei().setTransferTimeout(300);
+        const QStringList numbers = {"7001", "7002", "7003"};
+        for (const QString &n : numbers) {
+            addItem(*w, 1, n);
+            serveItem(n);
+        }
+        FakeSite::Response bad;
+        if (failure == QLatin1String("unavailable"))
+            bad.body = FakePages::unavailable();
+        else if (failure == QLatin1String("silent"))
+            bad.mode = FakeSite::Response::NeverAnswer;
+        else if (failure == QLatin1String("dropped")) {
+            bad.body = FakePages::unavailable();
+            bad.mode = FakeSite::Response::DropMidAnswer;
+        }
+        else if (failure == QLatin1String("503"))
+            bad.status = 503;
+        else if (failure == QLatin1String("unreadable"))
+            bad.body = FakePages::unreadable();
+        else if (failure == QLatin1String("invalid"))
+            bad.body = FakePages::invalidItem();
+        m_site->setItemResponse(QStringLiteral("7002"), bad);
+        if (failure == QLatin1String("refused")) {
+            w->database().exec(QStringLiteral("update ebayurls set itemurl = 'http://127.0.0.1:1/item?n=' "
+                                              "where country = 'USA'"));
+            w->SelectSiteUrls();
+        }
+
+        QVERIFY(runUpdate(*w, w->aAutoUpdate));
+        if (message.isEmpty()) {
+            QVERIFY(m_ui.messages.isEmpty());
+            QCOMPARE(field(*w, QStringLiteral("7002"), QStringLiteral("preis")), QStringLiteral("<none>"));
+        } else {
+            QCOMPARE(m_ui.messages.size(), 1);
+            QVERIFY2(m_ui.messages.first().contains(message), qPrintable(m_ui.messages.first()));
+            QCOMPARE(m_ui.flags, QList<int>{16});
+        }
+        if (failure != QLatin1String("refused"))
+            QCOMPARE(field(*w, QStringLiteral("7001"), QStringLiteral("preis")), QStringLiteral("25.5"));
+        QCOMPARE(field(*w, QStringLiteral("7003"), QStringLiteral("preis")), thirdPrice);
+        verifyIdle(*w);
+        QVERIFY(w->mnuSaveList->isEnabled());
+    }
+
+    void cancelRestoresCommandsAndStrip()
+    {
+        auto w = makeWindow();
+        for (int i = 0; i < 5; ++i) {
+            const QString n = QString::number(7101 + i);
+            addItem(*w, 1, n);
+            serveItem(n, QStringLiteral("25.50"), 150);
+        }
+        QSignalSpy finished(w->ebay, &EbayController::updateFinished);
+        // Cancel while the second item is under way, seeing the strip as the user does then.
+        int items = 0;
+        QStringList during;
+        connect(&w->ebay->updateRun(), &UpdateRun::progress, this, [&] {
+            if (++items != 2)
+                return;
+            during << w->lblUpdate2->text() << QString::number(w->progressUpdate->value())
+                   << QString::number(w->panelUpdate->isHidden()) << QString::number(w->aAutoUpdate->isEnabled())
+                   << QString::number(w->aUpdateAllClosed->isEnabled()) << QString::number(w->mnuSaveList->isEnabled())
+                   << QString::number(w->aCancelUpdate->isEnabled());
+            w->aCancelUpdate->trigger();
+        });
+        w->aAutoUpdate->trigger();
+        QVERIFY(w->updateBusy);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(during, (QStringList{"1 von 5", "20", "0", "0", "0", "0", "1"}));
+        // The page under way came in and was stored; nothing after it was asked for.
+        QCOMPARE(m_site->requestCount(), 2);
+        QCOMPARE(field(*w, QStringLiteral("7102"), QStringLiteral("preis")), QStringLiteral("25.5"));
+        QCOMPARE(field(*w, QStringLiteral("7103"), QStringLiteral("preis")), QStringLiteral("1.0"));
+        QVERIFY(m_ui.messages.isEmpty());
+        verifyIdle(*w);
+        QVERIFY(w->mnuSaveList->isEnabled());
+    }
+
+    // Closing during a job: No keeps it going; Yes lets it stop after the current item and
+    // then closes the window, writing the settings.
+    void closeDuringAJob_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("update") << "update" << "Update beenden?";
+        QTest::newRow("harvest") << "harvest" << "Ernte beenden?";
+        QTest::newRow("direct harvest") << "direct" << "Ernte beenden?";
+    }
+
+    void closeDuringAJob()
+    {
+        QFETCH(QString, job);
+        QFETCH(QString, question);
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")),
+                                       QStringLiteral("P"), listAddress(QStringLiteral("/s/search.dll?p=1")));
+        const QStringList numbers = {"7201", "7202", "7203", "7204"};
+        for (const QString &n : numbers) {
+            if (job == QLatin1String("update"))
+                addItem(*w, prod, n);
+            serveItem(n, QStringLiteral("25.50"), 200);
+        }
+        serveList("/s/search.dll?p=1", numbers);
+        serveList("/s/search.dll?p=1&skip=50", {});
+        selectProduct(*w, prod);
+        QSignalSpy done(w.get(), &TFrmMainBL2::shutDownDone);
+        QSignalSpy requests(m_site.get(), &FakeSite::requestReceived);
+        if (job == QLatin1String("update")) {
+            w->aAutoUpdate->trigger();
+        } else if (job == QLatin1String("harvest")) {
+            w->mnuSaveList->trigger();
+        } else {
+            w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+            w->dfURL->setText(listAddress(QStringLiteral("/s/search.dll?p=1")));
+            w->RefreshActionStates();
+            w->pbDirectList->click();
+        }
+        QTRY_VERIFY(requests.size() >= 2);
+
+        m_ui.answer = IdNo;
+        QVERIFY(!w->close());
+        QCOMPARE(m_ui.questions, QStringList{question});
+        QVERIFY(w->updateBusy || w->harvestBusy);
+        QTRY_VERIFY(requests.size() >= 3); // it goes on
+
+        m_ui.answer = IdYes;
+        QVERIFY(!w->close());
+        QVERIFY(w->isVisible());
+        QVERIFY(done.wait(10000));
+        QVERIFY(!w->isVisible());
+        QVERIFY(QFile::exists(iniFile()));
+        QVERIFY(!w->updateBusy && !w->harvestBusy);
+        // Everything asked for before the Yes was written; the last item never was.
+        QVERIFY(itemRequests(QStringLiteral("7204")) == 0);
+        QCOMPARE(m_ui.messages, QStringList{});
+    }
+
+    // The timer: the update at start-up, the interval updates with catch-up after a sleep, one
+    // run per tick, and nothing while a run is under way.
+    void timerRuns_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<int>("sleepMinutes");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<int>("intervalsAhead"); // how far nextAutoUpdate moved, in intervals
+        QTest::newRow("three hours asleep, 60 min") << "auto_time=60\n" << 181 << 6 << 3 << 3;
+        QTest::newRow("not due yet") << "auto_time=60\n" << 59 << 3 << 0 << 0;
+        QTest::newRow("update at start-up only") << "update_start=1\nauto_time=0\n" << 500 << 4 << 1 << 0;
+        QTest::newRow("start-up, then catch-up") << "update_start=1\nauto_time=30\n" << 61 << 5 << 3 << 2;
+        QTest::newRow("all items, interval") << "OptUpdateAll=1\nauto_time=10\n" << 11 << 3 << 1 << 1;
+    }
+
+    void timerRuns()
+    {
+        QFETCH(QString, ini);
+        QFETCH(int, sleepMinutes);
+        QFETCH(int, ticks);
+        QFETCH(int, runs);
+        QFETCH(int, intervalsAhead);
+        writeIni(ini);
+        const QDateTime start = QDateTime::currentDateTime();
+        auto w = makeWindow();
+        addItem(*w, 1, QStringLiteral("7301"));
+        serveItem(QStringLiteral("7301"), QStringLiteral("25.50"), 50);
+        const double firstDue = w->nextAutoUpdate;
+        const QDateTime now = start.addSecs(qint64(sleepMinutes) * 60);
+        w->ebay->setClock([now] { return now; });
+        QSignalSpy started(&w->ebay->updateRun(), &UpdateRun::started);
+        for (int t = 0; t < ticks; ++t) {
+            w->Timer1Timer();
+            // A tick during a run does nothing.
+            if (w->updateBusy) {
+                const int before = static_cast<int>(started.size());
+                w->Timer1Timer();
+                QCOMPARE(started.size(), before);
+            }
+            QTRY_VERIFY(!w->updateBusy);
+        }
+        QCOMPARE(started.size(), runs);
+        QVERIFY(!w->updateOnStartPending);
+        QCOMPARE(m_site->requestCount(), runs);
+        const double interval = w->settings.autoTime / 1440.0;
+        QVERIFY(qAbs(w->nextAutoUpdate - (firstDue + intervalsAhead * interval)) < 1e-6);
+        verifyIdle(*w);
+    }
+
+    // --- saving from the browser ------------------------------------------------------------
+
+    void quickSave_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored item: updated") << true;
+        QTest::newRow("new item: inserted") << false;
+    }
+
+    void quickSave()
+    {
+        QFETCH(bool, stored);
+        auto w = makeWindow();
+        const qint64 cat = addCategory(*w, QStringLiteral("K"));
+        const qint64 prod = addProduct(*w, cat, QStringLiteral("Leica"));
+        if (stored)
+            addItem(*w, prod, QStringLiteral("8001"));
+        serveItem(QStringLiteral("8001"));
+        selectProduct(*w, prod);
+        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+        w->ebay->NavigateTo(m_site->itemPrefix() + QStringLiteral("8001"));
+        QTRY_COMPARE(w->browserItemNumber, qint64(8001));
+        w->RefreshActionStates();
+        QVERIFY(w->aQuickSaveItem->isEnabled());
+
+        // No dialog may come up: one that does is closed and counted.
+        int dialogs = 0;
+        QTimer watchdog;
+        connect(&watchdog, &QTimer::timeout, this, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                ++dialogs;
+                modal->close();
+            }
+        });
+        watchdog.start(20);
+        QSignalSpy saved(w->ebay, &EbayController::saveFinished);
+        w->aQuickSaveItem->trigger();
+        QVERIFY(saved.wait(10000));
+        QCOMPARE(dialogs, 0);
+        QCOMPARE(itemCount(*w, prod), 1);
+        QCOMPARE(field(*w, QStringLiteral("8001"), QStringLiteral("preis")), QStringLiteral("25.5"));
+        QCOMPARE(field(*w, QStringLiteral("8001"), QStringLiteral("anz_gebote")), QStringLiteral("3"));
+        QCOMPARE(w->aSaveItem->text(), QStringLiteral("Gespeichert"));
+        QVERIFY(w->aSaveItem->isEnabled());
+        QVERIFY(m_ui.messages.isEmpty());
+    }
+
+    void saveShowsTheDialogAndRemembersTheProduct()
+    {
+        auto w = makeWindow();
+        const qint64 cat = addCategory(*w, QStringLiteral("K"));
+        addProduct(*w, cat, QStringLiteral("Leica"));
+        const qint64 prod = addProduct(*w, cat, QStringLiteral("Nikon"));
+        serveItem(QStringLiteral("8101"));
+        w->FillTree();
+        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+        w->ebay->NavigateTo(m_site->itemPrefix() + QStringLiteral("8101"));
+        QTRY_COMPARE(w->browserItemNumber, qint64(8101));
+        QTimer answer;
+        int dialogs = 0;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (auto *dlg = qobject_cast<TDlgItem *>(QApplication::activeModalWidget())) {
+                ++dialogs;
+                QCOMPARE(dlg->mode(), 0);
+                dlg->SelectByName(QStringLiteral("Nikon"));
+                dlg->saveAction()->trigger();
+            }
+        });
+        answer.start(20);
+        QSignalSpy saved(w->ebay, &EbayController::saveFinished);
+        w->RefreshActionStates();
+        w->aSaveItem->trigger();
+        QVERIFY(saved.wait(10000));
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(itemCount(*w, prod), 1);
+        QCOMPARE(w->lastProductName, QStringLiteral("Nikon"));
+        QCOMPARE(w->aSaveItem->text(), QStringLiteral("Gespeichert"));
+    }
+
+    void saveFailures_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("invalid item") << FakePages::invalidItem() << "Ungueltig";
+        QTest::newRow("site unavailable") << FakePages::unavailable() << "Nicht erreichbar";
+        QTest::newRow("page of no known kind") << FakePages::unknownKind() << "Unbekannte Seite";
+    }
+
+    void saveFailures()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(QString, message);
+        auto w = makeWindow();
+        m_site->setPage(m_site->itemPath(QStringLiteral("8201")).toLatin1(), page);
+        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+        w->ebay->NavigateTo(m_site->itemPrefix() + QStringLiteral("8201"));
+        QTRY_COMPARE(w->browserItemNumber, qint64(8201));
+        QSignalSpy saved(w->ebay, &EbayController::saveFinished);
+        w->RefreshActionStates();
+        w->aSaveItem->trigger();
+        QVERIFY(saved.wait(10000));
+        QCOMPARE(m_ui.messages, QStringList{message});
+        QCOMPARE(m_ui.flags, QList<int>{16});
+        QCOMPARE(w->database().scalar(QStringLiteral("select count(*) from item")), QStringLiteral("0"));
+        QVERIFY(w->aSaveItem->isEnabled());
+    }
+
+    // Every job goes through the proxy of the settings, with its credentials.
+    void jobsUseTheProxy_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::newRow("update") << "update";
+        QTest::newRow("quick save") << "quick save";
+        QTest::newRow("bookmark harvest") << "harvest";
+        QTest::newRow("direct harvest") << "direct";
+    }
+
+    void jobsUseTheProxy()
+    {
+        QFETCH(QString, job);
+        auto w = makeWindow();
+        m_site->requireProxyAuth(QStringLiteral("anna"), QStringLiteral("geheim"));
+        w->settings.useProxy = true;
+        w->settings.proxyName = QStringLiteral("127.0.0.1");
+        w->settings.proxyPort = m_site->port();
+        w->settings.proxyAuth = true;
+        w->settings.proxyUser = QStringLiteral("anna");
+        w->settings.proxyPassword = QStringLiteral("geheim");
+        // Through a proxy the address may name any host: the proxy answers for all.
+        w->database().exec(QStringLiteral("update ebayurls set itemurl = 'http://cgi.ebay.example/ws/"
+                                          "eBayISAPI.dll?ViewItem&item=' where country = 'USA'"));
+        w->SelectSiteUrls();
+        const QString search = QStringLiteral("http://search.ebay.example/s/search.dll?q=1");
+        const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"), search);
+        serveList("/s/search.dll?q=1", {"9301"});
+        serveList("/s/search.dll?q=1&skip=50", {});
+        serveItem(QStringLiteral("9301"));
+        selectProduct(*w, prod);
+        if (job == QLatin1String("update")) {
+            addItem(*w, prod, QStringLiteral("9301"));
+            QVERIFY(runUpdate(*w, w->aAutoUpdate));
+        } else if (job == QLatin1String("quick save")) {
+            w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+            w->ebay->NavigateTo(QStringLiteral("http://cgi.ebay.example/ws/eBayISAPI.dll?ViewItem&item=9301"));
+            QTRY_COMPARE(w->browserItemNumber, qint64(9301));
+            QSignalSpy saved(w->ebay, &EbayController::saveFinished);
+            w->RefreshActionStates();
+            w->aQuickSaveItem->trigger();
+            QVERIFY(saved.wait(10000));
+        } else if (job == QLatin1String("harvest")) {
+            QVERIFY(runHarvest(*w, [&] { w->mnuSaveList->trigger(); }));
+        } else {
+            QVERIFY(runHarvest(*w, [&] {
+                w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+                w->dfURL->setText(search);
+                w->RefreshActionStates();
+                w->pbDirectList->click();
+            }));
+        }
+        QVERIFY(m_ui.messages.isEmpty());
+        QVERIFY(m_site->requestCount() > 0);
+        for (const FakeSite::Request &r : m_site->requests())
+            QVERIFY2(r.viaProxy, r.target.constData());
+        QCOMPARE(field(*w, QStringLiteral("9301"), QStringLiteral("preis")), QStringLiteral("25.5"));
+    }
+
+    // --- bookmarks and harvesting -----------------------------------------------------------
+
+    // Every harvest command stores the new items of its lists into the right product, asks
+    // nothing for a number stored already, and leaves the window ready again.
+    void harvestCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("storedInFirst");
+        QTest::addColumn<int>("storedInSecond");
+        QTest::newRow("one bookmark") << "mnuSaveList" << 3 << 0;
+        QTest::newRow("overview row") << "mnuSaveList2" << 0 << 1;
+        QTest::newRow("category") << "mnuSaveKatList" << 3 << 1;
+        QTest::newRow("list command on a product") << "aSaveList product" << 3 << 0;
+        QTest::newRow("list command on a category") << "aSaveList category" << 3 << 1;
+        QTest::newRow("direct") << "pbDirectList" << 3 << 0;
+    }
+
+    void harvestCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, storedInFirst);
+        QFETCH(int, storedInSecond);
+        auto w = makeWindow();
+        const qint64 cat = addCategory(*w, QStringLiteral("K"));
+        const qint64 first = addProduct(*w, cat, QStringLiteral("P1"), listAddress(QStringLiteral("/a/search.dll?q=1")));
+        const qint64 second = addProduct(*w, cat, QStringLiteral("P2"), listAddress(QStringLiteral("/b/list?seller=x")));
+        addProduct(*w, cat, QStringLiteral("P3"), QString()); // no bookmark
+        addItem(*w, 99, QStringLiteral("9000")); // stored elsewhere already
+        serveList("/a/search.dll?q=1", {"9001", "9002", "9000"});
+        serveList("/a/search.dll?q=1&skip=50", {"9003"});
+        serveList("/a/search.dll?q=1&skip=100", {});
+        serveList("/b/list?seller=x", {"9101"});
+        for (const char *n : {"9001", "9002", "9003", "9101"})
+            serveItem(QString::fromLatin1(n));
+
+        const bool onCategory = command == QLatin1String("mnuSaveKatList") || command.endsWith(QLatin1String("category"));
+        if (onCategory)
+            selectCategory(*w, cat);
+        else
+            selectProduct(*w, first);
+        QVERIFY(runHarvest(*w, [&] {
+            if (command == QLatin1String("mnuSaveList2")) {
+                w->pageData->setCurrentIndex(TFrmMainBL2::PageBookmark);
+                QCOMPARE(w->lvBookmark->topLevelItemCount(), 2);
+                const auto rows = w->lvBookmark->findItems(QStringLiteral("P2"), Qt::MatchExactly, 1);
+                QCOMPARE(rows.size(), 1);
+                w->lvBookmark->setCurrentItem(rows.first());
+                w->mnuSaveList2->trigger();
+            } else if (command.startsWith(QLatin1String("aSaveList"))) {
+                w->RefreshActionStates();
+                QVERIFY(w->aSaveList->isEnabled());
+                w->aSaveList->trigger();
+            } else if (command == QLatin1String("pbDirectList")) {
+                w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+                w->dfURL->setText(listAddress(QStringLiteral("/a/search.dll?q=1")));
+                w->RefreshActionStates();
+                QVERIFY(w->pbDirectList->isEnabled());
+                w->pbDirectList->click();
+            } else {
+                emit w->ppmTv->aboutToShow();
+                QAction *a = w->findChild<QAction *>(command);
+                QVERIFY(a->isEnabled());
+                a->trigger();
+            }
+            QVERIFY(w->harvestBusy);
+            QVERIFY(!w->panelUpdate->isHidden());
+        }));
+        QCOMPARE(itemCount(*w, first), storedInFirst);
+        QCOMPARE(itemCount(*w, second), storedInSecond);
+        QCOMPARE(itemRequests(QStringLiteral("9000")), 0);
+        QVERIFY(m_ui.messages.isEmpty());
+        verifyIdle(*w);
+        QVERIFY(w->aUpdateItems->isEnabled());
+        if (command != QLatin1String("pbDirectList") && command != QLatin1String("mnuSaveList2"))
+            QCOMPARE(list(*w)->itemModel()->rowCount(), storedInFirst + storedInSecond);
+    }
+
+    void pageSizeWithoutDigitsEndsTheHarvestWithAMessage()
+    {
+        auto w = makeWindow();
+        const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"),
+                                       listAddress(QStringLiteral("/search.dll?q=x&maxRecordsPerPage=all")));
+        selectProduct(*w, prod);
+        QVERIFY(runHarvest(*w, [&] { w->mnuSaveList->trigger(); }));
+        QCOMPARE(m_ui.messages.size(), 1);
+        QCOMPARE(m_ui.flags, QList<int>{16});
+        QCOMPARE(m_site->requestCount(), 0);
+        verifyIdle(*w);
+    }
+
+    void harvestFailureShowsOnceAndEnds()
+    {
+        auto w = makeWindow();
+        const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"),
+                                       listAddress(QStringLiteral("/search.dll?q=u")));
+        serveList("/search.dll?q=u", {"9201", "9202"});
+        m_site->setPage(m_site->itemPath(QStringLiteral("9201")).toLatin1(), FakePages::unavailable());
+        serveItem(QStringLiteral("9202"));
+        selectProduct(*w, prod);
+        QVERIFY(runHarvest(*w, [&] { w->mnuSaveList->trigger(); }));
+        QCOMPARE(m_ui.messages, QStringList{QStringLiteral("Nicht erreichbar")});
+        QCOMPARE(itemRequests(QStringLiteral("9202")), 0);
+        QCOMPARE(itemCount(*w, prod), 0);
+        verifyIdle(*w);
+    }
+
+    void saveUrl_data()
+    {
+        QTest::addColumn<QString>("old");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("questions");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("no bookmark yet") << QString() << int(IdNo) << 0 << true;
+        QTest::newRow("replace: yes") << "http://old/" << int(IdYes) << 1 << true;
+        QTest::newRow("replace: no") << "http://old/" << int(IdNo) << 1 << false;
+    }
+
+    void saveUrl()
+    {
+        QFETCH(QString, old);
+        QFETCH(int, answer);
+        QFETCH(int, questions);
+        QFETCH(bool, replaced);
+        auto w = makeWindow();
+        const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"), old);
+        selectProduct(*w, prod);
+        const QString address = QStringLiteral("http://search.ebay.com/search/search.dll?query=o'brien');drop table item;--");
+        w->dfURL->setText(address);
+        emit w->ppmTv->aboutToShow();
+        QVERIFY(w->mnuSaveURL->isEnabled());
+        m_ui.answer = answer;
+        w->mnuSaveURL->trigger();
+        QCOMPARE(m_ui.questions.size(), questions);
+        if (questions)
+            QCOMPARE(m_ui.questions.first(), QStringLiteral("Lesezeichen ersetzen?"));
+        const QString stored = w->database().scalar(QStringLiteral("select url from produkt where oid = %1").arg(prod));
+        QCOMPARE(stored, replaced ? address : old);
+        QVERIFY(m_ui.plain.isEmpty());
+        QCOMPARE(w->database().scalar(QStringLiteral("select count(*) from sqlite_master where name = 'item'")),
+                 QStringLiteral("1"));
+        if (replaced)
+            QVERIFY(w->hasBookmarks);
+    }
+
+    void treePopupEnabling_data()
+    {
+        QTest::addColumn<QString>("node"); // category, empty category, product, product without bookmark
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("busy");
+        QTest::addColumn<QString>("enabled");
+        QTest::addColumn<QString>("disabled");
+        const QString all = QStringLiteral("mnuBrowseURL mnuSaveURL mnuSaveList aExportAsDb mnuSaveKatList mnuAlarmSet");
+        QTest::newRow("category with bookmarks") << "category" << "x" << ""
+                                                 << "aExportAsDb mnuSaveKatList"
+                                                 << "mnuBrowseURL mnuSaveURL mnuSaveList mnuAlarmSet";
+        QTest::newRow("category without") << "empty category" << "x" << "" << "aExportAsDb"
+                                          << "mnuSaveKatList mnuSaveList";
+        QTest::newRow("category while updating") << "category" << "x" << "update" << "aExportAsDb"
+                                                  << "mnuSaveKatList";
+        QTest::newRow("product with bookmark") << "product" << "x" << ""
+                                               << "mnuBrowseURL mnuSaveURL mnuSaveList mnuAlarmSet"
+                                               << "aExportAsDb mnuSaveKatList";
+        QTest::newRow("product, empty address") << "product" << "" << "" << "mnuBrowseURL mnuSaveList"
+                                                << "mnuSaveURL";
+        QTest::newRow("product while harvesting") << "product" << "x" << "harvest" << "mnuBrowseURL"
+                                                  << "mnuSaveList";
+        QTest::newRow("product without bookmark") << "bare product" << "x" << "" << "mnuSaveURL mnuAlarmSet"
+                                                  << "mnuBrowseURL mnuSaveList";
+        QTest::newRow("alarm node") << "alarm" << "x" << "" << "" << all;
+    }
+
+    void treePopupEnabling()
+    {
+        QFETCH(QString, node);
+        QFETCH(QString, address);
+        QFETCH(QString, busy);
+        QFETCH(QString, enabled);
+        QFETCH(QString, disabled);
+        auto w = makeWindow();
+        const qint64 cat = addCategory(*w, QStringLiteral("K"));
+        const qint64 prod = addProduct(*w, cat, QStringLiteral("P"), QStringLiteral("http://b/"));
+        const qint64 bare = addProduct(*w, cat, QStringLiteral("Q"));
+        const qint64 empty = addCategory(*w, QStringLiteral("L"));
+        addProduct(*w, empty, QStringLiteral("R"));
+        if (node == QLatin1String("category"))
+            selectCategory(*w, cat);
+        else if (node == QLatin1String("empty category"))
+            selectCategory(*w, empty);
+        else if (node == QLatin1String("product"))
+            selectProduct(*w, prod);
+        else if (node == QLatin1String("bare product"))
+            selectProduct(*w, bare);
+        else
+            w->tv->setCurrentItem(tree(*w)->alarmNode());
+        w->dfURL->setText(address);
+        w->updateBusy = busy == QLatin1String("update");
+        w->harvestBusy = busy == QLatin1String("harvest");
+        emit w->ppmTv->aboutToShow();
+        for (const QString &name : enabled.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY2(w->findChild<QAction *>(name)->isEnabled(), qPrintable(name));
+        for (const QString &name : disabled.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY2(!w->findChild<QAction *>(name)->isEnabled(), qPrintable(name));
+        if (node == QLatin1String("product")) {
+            w->updateBusy = w->harvestBusy = false;
+            w->mnuBrowseURL->trigger();
+            QCOMPARE(pane(*w)->visits, QStringList{QStringLiteral("http://b/")});
+            QCOMPARE(w->pageMain->currentIndex(), int(TFrmMainBL2::PageBrowser));
+        }
+        w->updateBusy = w->harvestBusy = false;
+    }
+
+    void bookmarkOverview()
+    {
+        auto w = makeWindow();
+        const qint64 cat = addCategory(*w, QStringLiteral("Kameras"));
+        const qint64 prod = addProduct(*w, cat, QStringLiteral("Leica"), QStringLiteral("http://l/"));
+        addProduct(*w, cat, QStringLiteral("Nikon"), QString(""));
+        addProduct(*w, addCategory(*w, QStringLiteral("Autos")), QStringLiteral("Golf"), QStringLiteral("http://g/"));
+        addProduct(*w, cat, QStringLiteral("Canon"));
+        selectProduct(*w, prod);
+        QVERIFY(w->hasBookmarks);
+        w->pageData->setCurrentIndex(TFrmMainBL2::PageBookmark);
+        QTreeWidget *lvb = w->lvBookmark;
+        QCOMPARE(lvb->topLevelItemCount(), 2);
+        QCOMPARE(lvb->topLevelItem(0)->text(0), QStringLiteral("Autos"));
+        QCOMPARE(lvb->topLevelItem(1)->text(1), QStringLiteral("Leica"));
+        QCOMPARE(lvb->topLevelItem(1)->text(2), QStringLiteral("http://l/"));
+
+        lvb->clearSelection();
+        emit w->ppmlvBookmark->aboutToShow();
+        for (QAction *a : {w->mnuDelBookmark, w->mnuBrowseURL2, w->mnuSaveList2})
+            QVERIFY(!a->isEnabled());
+        lvb->setCurrentItem(lvb->topLevelItem(1));
+        emit w->ppmlvBookmark->aboutToShow();
+        for (QAction *a : {w->mnuDelBookmark, w->mnuBrowseURL2, w->mnuSaveList2})
+            QVERIFY(a->isEnabled());
+
+        w->mnuBrowseURL2->trigger();
+        QCOMPARE(pane(*w)->visits, QStringList{QStringLiteral("http://l/")});
+        QCOMPARE(w->ebay->bookmarkUrl(), QStringLiteral("http://l/"));
+
+        w->pageMain->setCurrentIndex(TFrmMainBL2::PageData);
+        lvb->setFocus();
+        lvb->setCurrentItem(lvb->topLevelItem(1));
+        w->mnuDelBookmark->trigger();
+        QCOMPARE(lvb->topLevelItemCount(), 1);
+        QCOMPARE(w->database().scalar(QStringLiteral("select url is null from produkt where id = %1").arg(prod)),
+                 QStringLiteral("1"));
+        QVERIFY(!w->hasBookmarks);
+        // Without a selected row the delete does nothing.
+        lvb->clearSelection();
+        w->mnuDelBookmark->trigger();
+        QCOMPARE(lvb->topLevelItemCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestEbayWindow)
+#include "tst_ebaywindow.moc"
