@@ -51,7 +51,8 @@ public:
     {
         visits << address;
         m_location = address;
-        QMetaObject::invokeMethod(this, [this, address] { emit navigationComplete(address); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, address] { emit navigationComplete(address); }, Qt::QueuedConnection);
     }
     void back() override { moves << QStringLiteral("back"); }
     void forward() override { moves << QStringLiteral("forward"); }
@@ -132,9 +133,11 @@ private:
         return w.database().lastInsertRowId();
     }
 
-    static qint64 addProduct(TFrmMainBL2 &w, qint64 category, const QString &name, const QString &url = QString())
+    static qint64 addProduct(TFrmMainBL2 &w, qint64 category, const QString &name,
+                             const QString &url = QString())
     {
-        const QString value = url.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + SqlQuote(url) + QLatin1Char('\'');
+        const QString value =
+            url.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + SqlQuote(url) + QLatin1Char('\'');
         w.database().exec(QStringLiteral("insert into produkt (name, kat_id, url) values ('%1', %2, %3)")
                               .arg(SqlQuote(name))
                               .arg(category)
@@ -143,25 +146,30 @@ private:
     }
 
     // An open item whose end has passed, at price 1.
-    static void addItem(TFrmMainBL2 &w, qint64 product, const QString &number, const QString &seller = QStringLiteral("hans"))
+    static void addItem(TFrmMainBL2 &w, qint64 product, const QString &number,
+                        const QString &seller = QStringLiteral("hans"))
     {
-        w.database().exec(QStringLiteral("insert into item (nummer, bezeichnung, preis, menge, anz_gebote, beendet, "
-                                         "kaufart, ende, produkt_id, seller) values (%1, 'old', 1.0, 1, 0, 'N', 'N', "
-                                         "37000.0, %2, '%3')")
-                              .arg(number)
-                              .arg(product)
-                              .arg(SqlQuote(seller)));
+        w.database().exec(
+            QStringLiteral("insert into item (nummer, bezeichnung, preis, menge, anz_gebote, beendet, "
+                           "kaufart, ende, produkt_id, seller) values (%1, 'old', 1.0, 1, 0, 'N', 'N', "
+                           "37000.0, %2, '%3')")
+                .arg(number)
+                .arg(product)
+                .arg(SqlQuote(seller)));
     }
 
     static QString field(TFrmMainBL2 &w, const QString &number, const QString &column)
     {
-        return w.database().scalar(QStringLiteral("select %1 from item where nummer = %2").arg(column, number),
-                                   QStringLiteral("<none>"));
+        return w.database().scalar(
+            QStringLiteral("select %1 from item where nummer = %2").arg(column, number),
+            QStringLiteral("<none>"));
     }
 
     static int itemCount(TFrmMainBL2 &w, qint64 product)
     {
-        return w.database().scalar(QStringLiteral("select count(*) from item where produkt_id = %1").arg(product)).toInt();
+        return w.database()
+            .scalar(QStringLiteral("select count(*) from item where produkt_id = %1").arg(product))
+            .toInt();
     }
 
     static void selectProduct(TFrmMainBL2 &w, qint64 id)
@@ -310,7 +318,8 @@ private slots:
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<bool>("canSave");
-        const QString item = QStringLiteral("http://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&item=%1&category=7");
+        const QString item =
+            QStringLiteral("http://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&item=%1&category=7");
         QTest::newRow("stored item") << item.arg(4711) << true << "Gespeichert" << true;
         QTest::newRow("new item") << item.arg(4712) << false << "Speichern" << true;
         QTest::newRow("no item: caption stays") << "http://www.ebay.com/" << true << "Gespeichert" << false;
@@ -328,7 +337,8 @@ private slots:
         w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
         // A stored item first, so a page without an item shows that the caption stays.
         w->ebay->NavigateTo(QStringLiteral("http://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&item=4711"));
-        QTRY_COMPARE(w->aSaveItem->text(), stored ? QStringLiteral("Gespeichert") : QStringLiteral("Speichern"));
+        QTRY_COMPARE(w->aSaveItem->text(),
+                     stored ? QStringLiteral("Gespeichert") : QStringLiteral("Speichern"));
         w->dfURL->setText(QStringLiteral("typed"));
         w->ebay->NavigateTo(address);
         QTRY_COMPARE(w->dfURL->text(), address);
@@ -361,8 +371,10 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("double click") << "double click" << "http://cgi.ebay.de/ws/eBayISAPI.dll?ViewItem&item=5002";
-        QTest::newRow("item in browser") << "aItemInBrowser" << "http://cgi.ebay.de/ws/eBayISAPI.dll?ViewItem&item=5002";
+        QTest::newRow("double click") << "double click"
+                                      << "http://cgi.ebay.de/ws/eBayISAPI.dll?ViewItem&item=5002";
+        QTest::newRow("item in browser") << "aItemInBrowser"
+                                         << "http://cgi.ebay.de/ws/eBayISAPI.dll?ViewItem&item=5002";
         QTest::newRow("seller") << "aViewSellerItems"
                                 << "http://cgi6.ebay.com/aw-cgi/eBayISAPI.dll?ViewSellersOtherItems&userid="
                                    "tom%26jerry%20ltd&include=0&since=-1&sort=3&rows=25";
@@ -375,8 +387,8 @@ private slots:
         writeIni(QStringLiteral("[browser]\ndefaultURL=http://www.ebay.de/\n"));
         auto w = makeWindow();
         // The seller column moved to the front: the seller still comes from its own column.
-        w->columnSequence = QStringList{"16", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13",
-                                        "14", "15", "17", "18", "19"};
+        w->columnSequence = QStringList{"16", "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8", "9",
+                                        "10", "11", "12", "13", "14", "15", "17", "18", "19"};
         w->LoadLanguage();
         const qint64 cat = addCategory(*w, QStringLiteral("Kameras"));
         const qint64 prod = addProduct(*w, cat, QStringLiteral("Leica"));
@@ -414,7 +426,8 @@ private slots:
         QCOMPARE(m_site->requestCount(), 3);
         for (const QString &n : numbers) {
             const bool chosen = n != QLatin1String("6002") && n != QLatin1String("6004");
-            QCOMPARE(field(*w, n, QStringLiteral("preis")), chosen ? QStringLiteral("25.5") : QStringLiteral("1.0"));
+            QCOMPARE(field(*w, n, QStringLiteral("preis")),
+                     chosen ? QStringLiteral("25.5") : QStringLiteral("1.0"));
             QCOMPARE(itemRequests(n), chosen ? 1 : 0);
         }
         QVERIFY(m_ui.messages.isEmpty());
@@ -450,13 +463,27 @@ private slots:
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("thirdPrice"); // the item after the failing one
-        QTest::newRow("site unavailable") << "unavailable" << "Nicht erreichbar" << "1.0";
-        QTest::newRow("connection refused") << "refused" << "Keine Verbindung" << "1.0";
-        QTest::newRow("no answer") << "silent" << "Keine Verbindung" << "1.0";
-        QTest::newRow("dropped mid-answer") << "dropped" << "Keine Verbindung" << "1.0";
-        QTest::newRow("HTTP 503") << "503" << "HTTP 503" << "1.0";
-        QTest::newRow("unreadable page") << "unreadable" << "could not be read" << "1.0";
-        QTest::newRow("invalid item deleted") << "invalid" << "" << "25.5";
+        QTest::newRow("site unavailable") << "unavailable"
+                                          << "Nicht erreichbar"
+                                          << "1.0";
+        QTest::newRow("connection refused") << "refused"
+                                            << "Keine Verbindung"
+                                            << "1.0";
+        QTest::newRow("no answer") << "silent"
+                                   << "Keine Verbindung"
+                                   << "1.0";
+        QTest::newRow("dropped mid-answer") << "dropped"
+                                            << "Keine Verbindung"
+                                            << "1.0";
+        QTest::newRow("HTTP 503") << "503"
+                                  << "HTTP 503"
+                                  << "1.0";
+        QTest::newRow("unreadable page") << "unreadable"
+                                         << "could not be read"
+                                         << "1.0";
+        QTest::newRow("invalid item deleted") << "invalid"
+                                              << ""
+                                              << "25.5";
     }
 
     void runEndsCleanly()
@@ -479,8 +506,7 @@ private slots:
         else if (failure == QLatin1String("dropped")) {
             bad.body = FakePages::unavailable();
             bad.mode = FakeSite::Response::DropMidAnswer;
-        }
-        else if (failure == QLatin1String("503"))
+        } else if (failure == QLatin1String("503"))
             bad.status = 503;
         else if (failure == QLatin1String("unreadable"))
             bad.body = FakePages::unreadable();
@@ -525,8 +551,10 @@ private slots:
             if (++items != 2)
                 return;
             during << w->lblUpdate2->text() << QString::number(w->progressUpdate->value())
-                   << QString::number(w->panelUpdate->isHidden()) << QString::number(w->aAutoUpdate->isEnabled())
-                   << QString::number(w->aUpdateAllClosed->isEnabled()) << QString::number(w->mnuSaveList->isEnabled())
+                   << QString::number(w->panelUpdate->isHidden())
+                   << QString::number(w->aAutoUpdate->isEnabled())
+                   << QString::number(w->aUpdateAllClosed->isEnabled())
+                   << QString::number(w->mnuSaveList->isEnabled())
                    << QString::number(w->aCancelUpdate->isEnabled());
             w->aCancelUpdate->trigger();
         });
@@ -549,9 +577,12 @@ private slots:
     {
         QTest::addColumn<QString>("job");
         QTest::addColumn<QString>("question");
-        QTest::newRow("update") << "update" << "Update beenden?";
-        QTest::newRow("harvest") << "harvest" << "Ernte beenden?";
-        QTest::newRow("direct harvest") << "direct" << "Ernte beenden?";
+        QTest::newRow("update") << "update"
+                                << "Update beenden?";
+        QTest::newRow("harvest") << "harvest"
+                                 << "Ernte beenden?";
+        QTest::newRow("direct harvest") << "direct"
+                                        << "Ernte beenden?";
     }
 
     void closeDuringAJob()
@@ -561,8 +592,8 @@ private slots:
         auto w = makeWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")),
-                                       QStringLiteral("P"), listAddress(QStringLiteral("/s/search.dll?p=1")));
+        const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"),
+                                       listAddress(QStringLiteral("/s/search.dll?p=1")));
         const QStringList numbers = {"7201", "7202", "7203", "7204"};
         for (const QString &n : numbers) {
             if (job == QLatin1String("update"))
@@ -797,7 +828,8 @@ private slots:
             QVERIFY(runUpdate(*w, w->aAutoUpdate));
         } else if (job == QLatin1String("quick save")) {
             w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
-            w->ebay->NavigateTo(QStringLiteral("http://cgi.ebay.example/ws/eBayISAPI.dll?ViewItem&item=9301"));
+            w->ebay->NavigateTo(
+                QStringLiteral("http://cgi.ebay.example/ws/eBayISAPI.dll?ViewItem&item=9301"));
             QTRY_COMPARE(w->browserItemNumber, qint64(9301));
             QSignalSpy saved(w->ebay, &EbayController::saveFinished);
             w->RefreshActionStates();
@@ -844,10 +876,12 @@ private slots:
         QFETCH(int, storedInSecond);
         auto w = makeWindow();
         const qint64 cat = addCategory(*w, QStringLiteral("K"));
-        const qint64 first = addProduct(*w, cat, QStringLiteral("P1"), listAddress(QStringLiteral("/a/search.dll?q=1")));
-        const qint64 second = addProduct(*w, cat, QStringLiteral("P2"), listAddress(QStringLiteral("/b/list?seller=x")));
+        const qint64 first =
+            addProduct(*w, cat, QStringLiteral("P1"), listAddress(QStringLiteral("/a/search.dll?q=1")));
+        const qint64 second =
+            addProduct(*w, cat, QStringLiteral("P2"), listAddress(QStringLiteral("/b/list?seller=x")));
         addProduct(*w, cat, QStringLiteral("P3"), QString()); // no bookmark
-        addItem(*w, 99, QStringLiteral("9000")); // stored elsewhere already
+        addItem(*w, 99, QStringLiteral("9000"));              // stored elsewhere already
         serveList("/a/search.dll?q=1", {"9001", "9002", "9000"});
         serveList("/a/search.dll?q=1&skip=50", {"9003"});
         serveList("/a/search.dll?q=1&skip=100", {});
@@ -855,7 +889,8 @@ private slots:
         for (const char *n : {"9001", "9002", "9003", "9101"})
             serveItem(QString::fromLatin1(n));
 
-        const bool onCategory = command == QLatin1String("mnuSaveKatList") || command.endsWith(QLatin1String("category"));
+        const bool onCategory =
+            command == QLatin1String("mnuSaveKatList") || command.endsWith(QLatin1String("category"));
         if (onCategory)
             selectCategory(*w, cat);
         else
@@ -946,7 +981,8 @@ private slots:
         auto w = makeWindow();
         const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"), old);
         selectProduct(*w, prod);
-        const QString address = QStringLiteral("http://search.ebay.com/search/search.dll?query=o'brien');drop table item;--");
+        const QString address =
+            QStringLiteral("http://search.ebay.com/search/search.dll?query=o'brien');drop table item;--");
         w->dfURL->setText(address);
         emit w->ppmTv->aboutToShow();
         QVERIFY(w->mnuSaveURL->isEnabled());
@@ -955,11 +991,13 @@ private slots:
         QCOMPARE(m_ui.questions.size(), questions);
         if (questions)
             QCOMPARE(m_ui.questions.first(), QStringLiteral("Lesezeichen ersetzen?"));
-        const QString stored = w->database().scalar(QStringLiteral("select url from produkt where oid = %1").arg(prod));
+        const QString stored =
+            w->database().scalar(QStringLiteral("select url from produkt where oid = %1").arg(prod));
         QCOMPARE(stored, replaced ? address : old);
         QVERIFY(m_ui.plain.isEmpty());
-        QCOMPARE(w->database().scalar(QStringLiteral("select count(*) from sqlite_master where name = 'item'")),
-                 QStringLiteral("1"));
+        QCOMPARE(
+            w->database().scalar(QStringLiteral("select count(*) from sqlite_master where name = 'item'")),
+            QStringLiteral("1"));
         if (replaced)
             QVERIFY(w->hasBookmarks);
     }
@@ -971,24 +1009,47 @@ private slots:
         QTest::addColumn<QString>("busy");
         QTest::addColumn<QString>("enabled");
         QTest::addColumn<QString>("disabled");
-        const QString all = QStringLiteral("mnuBrowseURL mnuSaveURL mnuSaveList aExportAsDb mnuSaveKatList mnuAlarmSet");
-        QTest::newRow("category with bookmarks") << "category" << "x" << ""
+        const QString all =
+            QStringLiteral("mnuBrowseURL mnuSaveURL mnuSaveList aExportAsDb mnuSaveKatList mnuAlarmSet");
+        QTest::newRow("category with bookmarks") << "category"
+                                                 << "x"
+                                                 << ""
                                                  << "aExportAsDb mnuSaveKatList"
                                                  << "mnuBrowseURL mnuSaveURL mnuSaveList mnuAlarmSet";
-        QTest::newRow("category without") << "empty category" << "x" << "" << "aExportAsDb"
+        QTest::newRow("category without") << "empty category"
+                                          << "x"
+                                          << ""
+                                          << "aExportAsDb"
                                           << "mnuSaveKatList mnuSaveList";
-        QTest::newRow("category while updating") << "category" << "x" << "update" << "aExportAsDb"
-                                                  << "mnuSaveKatList";
-        QTest::newRow("product with bookmark") << "product" << "x" << ""
+        QTest::newRow("category while updating") << "category"
+                                                 << "x"
+                                                 << "update"
+                                                 << "aExportAsDb"
+                                                 << "mnuSaveKatList";
+        QTest::newRow("product with bookmark") << "product"
+                                               << "x"
+                                               << ""
                                                << "mnuBrowseURL mnuSaveURL mnuSaveList mnuAlarmSet"
                                                << "aExportAsDb mnuSaveKatList";
-        QTest::newRow("product, empty address") << "product" << "" << "" << "mnuBrowseURL mnuSaveList"
+        QTest::newRow("product, empty address") << "product"
+                                                << ""
+                                                << ""
+                                                << "mnuBrowseURL mnuSaveList"
                                                 << "mnuSaveURL";
-        QTest::newRow("product while harvesting") << "product" << "x" << "harvest" << "mnuBrowseURL"
+        QTest::newRow("product while harvesting") << "product"
+                                                  << "x"
+                                                  << "harvest"
+                                                  << "mnuBrowseURL"
                                                   << "mnuSaveList";
-        QTest::newRow("product without bookmark") << "bare product" << "x" << "" << "mnuSaveURL mnuAlarmSet"
+        QTest::newRow("product without bookmark") << "bare product"
+                                                  << "x"
+                                                  << ""
+                                                  << "mnuSaveURL mnuAlarmSet"
                                                   << "mnuBrowseURL mnuSaveList";
-        QTest::newRow("alarm node") << "alarm" << "x" << "" << "" << all;
+        QTest::newRow("alarm node") << "alarm"
+                                    << "x"
+                                    << ""
+                                    << "" << all;
     }
 
     void treePopupEnabling()
@@ -1037,7 +1098,8 @@ private slots:
         const qint64 cat = addCategory(*w, QStringLiteral("Kameras"));
         const qint64 prod = addProduct(*w, cat, QStringLiteral("Leica"), QStringLiteral("http://l/"));
         addProduct(*w, cat, QStringLiteral("Nikon"), QString(""));
-        addProduct(*w, addCategory(*w, QStringLiteral("Autos")), QStringLiteral("Golf"), QStringLiteral("http://g/"));
+        addProduct(*w, addCategory(*w, QStringLiteral("Autos")), QStringLiteral("Golf"),
+                   QStringLiteral("http://g/"));
         addProduct(*w, cat, QStringLiteral("Canon"));
         selectProduct(*w, prod);
         QVERIFY(w->hasBookmarks);
@@ -1066,8 +1128,9 @@ private slots:
         lvb->setCurrentItem(lvb->topLevelItem(1));
         w->mnuDelBookmark->trigger();
         QCOMPARE(lvb->topLevelItemCount(), 1);
-        QCOMPARE(w->database().scalar(QStringLiteral("select url is null from produkt where id = %1").arg(prod)),
-                 QStringLiteral("1"));
+        QCOMPARE(
+            w->database().scalar(QStringLiteral("select url is null from produkt where id = %1").arg(prod)),
+            QStringLiteral("1"));
         QVERIFY(!w->hasBookmarks);
         // Without a selected row the delete does nothing.
         lvb->clearSelection();

@@ -300,8 +300,8 @@ void EbayController::aUpdateItemsExecute()
             return;
         SqlTable t;
         if (!w.database().getTable(QStringLiteral("select oid from produkt where kat_id = %1").arg(id), &t,
-                                   Database::Errors::Report)
-            || t.rowCount() == 0)
+                                   Database::Errors::Report) ||
+            t.rowCount() == 0)
             return;
         QStringList ids;
         for (int i = 0; i < t.rowCount(); ++i)
@@ -412,7 +412,8 @@ void EbayController::SaveFromBrowser(bool quick)
             error(textOr(1219, QStringLiteral("The page is not an item page")));
             break;
         case ItemPageResult::Status::ParseError:
-            error(textOr(1219, QStringLiteral("The page is not an item page")) + QStringLiteral("\n") + page.error);
+            error(textOr(1219, QStringLiteral("The page is not an item page")) + QStringLiteral("\n") +
+                  page.error);
             break;
         case ItemPageResult::Status::Item: {
             TDlgItem dlg(&w, stored ? 1 : 0, w.database(), page.item.toList(), categoryTree(w),
@@ -505,7 +506,8 @@ void EbayController::Timer1Timer()
 
 void EbayController::ppmTvPopup()
 {
-    for (QAction *a : {w.mnuBrowseURL, w.mnuSaveURL, w.mnuSaveList, w.aExportAsDb, w.mnuSaveKatList, w.mnuAlarmSet})
+    for (QAction *a :
+         {w.mnuBrowseURL, w.mnuSaveURL, w.mnuSaveList, w.aExportAsDb, w.mnuSaveKatList, w.mnuAlarmSet})
         a->setEnabled(false);
     QTreeWidgetItem *node = w.selectedNode();
     if (!node)
@@ -519,16 +521,16 @@ void EbayController::ppmTvPopup()
         if (db.getTable(QStringLiteral("select p.url from produkt p, kategorie k where p.kat_id = k.id and  "
                                        "p.url is not NULL and k.id = %1")
                             .arg(id),
-                        &t)
-            && t.rowCount() > 0)
+                        &t) &&
+            t.rowCount() > 0)
             w.mnuSaveKatList->setEnabled(idle);
         return;
     }
     w.mnuAlarmSet->setEnabled(true);
     w.mnuSaveURL->setEnabled(!w.dfURL->text().isEmpty());
     SqlTable t;
-    if (db.getTable(QStringLiteral("select url from produkt where oid = %1").arg(id), &t) && t.rowCount() > 0
-        && !t.isNull(0, 0)) {
+    if (db.getTable(QStringLiteral("select url from produkt where oid = %1").arg(id), &t) &&
+        t.rowCount() > 0 && !t.isNull(0, 0)) {
         w.mnuBrowseURL->setEnabled(true);
         m_bookmarkUrl = t.value(0, 0);
         w.mnuSaveList->setEnabled(idle);
@@ -543,14 +545,14 @@ void EbayController::mnuSaveURLClick()
     const qint64 id = TFrmMainBL2::nodeData(node);
     Database &db = w.database();
     SqlTable t;
-    const bool hasOne = db.getTable(QStringLiteral("select url from produkt where oid = %1").arg(id), &t)
-                        && t.rowCount() > 0 && !t.isNull(0, 0);
+    const bool hasOne = db.getTable(QStringLiteral("select url from produkt where oid = %1").arg(id), &t) &&
+                        t.rowCount() > 0 && !t.isNull(0, 0);
     if (hasOne && w.userInterface().showMessageBox(text(1166), text(1186), MbQuestion) != IdYes)
         return;
     // Addresses carry apostrophes ("o'neill" in a search): quoted, they stay one text.
     const QString url = w.dfURL->text();
-    if (db.execReport(QStringLiteral("update produkt set url = '") + SqlQuote(url)
-                      + QStringLiteral("' where oid = %1").arg(id))) {
+    if (db.execReport(QStringLiteral("update produkt set url = '") + SqlQuote(url) +
+                      QStringLiteral("' where oid = %1").arg(id))) {
         m_bookmarkUrl = url;
         w.hasBookmarks = !url.isEmpty();
     }
