@@ -1,0 +1,156 @@
+// The real browser pane on an X display: it is created only when first needed, loads pages of
+// the fake site, and an item page it shows can be saved.
+#include "core/store/database.h"
+#include "gui/app/tfrmmainbl2.h"
+#include "gui/ebay/browserpane.h"
+#include "gui/ebay/ebaycontroller.h"
+#include "gui/store/categorytree.h"
+#include "support/fakesite.h"
+#include "support/recordingui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWebEngineView>
+#include <QtTest>
+
+#include <memory>
+
+using namespace bidlark;
+using bidlark::gui::EbayController;
+
+class TestBrowserPane : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeSite> m_site;
+    RecordingUi m_ui;
+
+    std::unique_ptr<TFrmMainBL2> makeWindow()
+    {
+        MainWindowConfig c;
+        c.location.folder = m_dir->path();
+        c.location.iniFile = m_dir->filePath(QStringLiteral("bidlark.ini"));
+        c.location.dbFile = m_dir->filePath(QStringLiteral("bidlark.db"));
+        c.location.htmFile = m_dir->filePath(QStringLiteral("bidlark.htm"));
+        c.runtimeFolder = m_dir->filePath(QStringLiteral("runtime"));
+        auto w = std::make_unique<TFrmMainBL2>(c, &m_ui);
+        w->Timer1->stop();
+        w->database().exec(QStringLiteral("update ebayurls set itemurl = '%1' where country = 'USA'")
+                               .arg(SqlQuote(m_site->itemPrefix())));
+        w->SelectSiteUrls();
+        return w;
+    }
+
+    // Types the address and presses Enter, as the user does; waits for the page.
+    static bool browseTo(TFrmMainBL2 &w, const QString &address)
+    {
+        QSignalSpy complete(w.ebay->browserPane(), &gui::BrowserPane::navigationComplete);
+        w.dfURL->setText(address);
+        w.RefreshActionStates();
+        w.dfURL->setFocus();
+        QTest::keyClick(w.dfURL, Qt::Key_Return);
+        return complete.wait(30000) && w.dfURL->text() == address;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_site = std::make_unique<FakeSite>();
+        QVERIFY(m_site->start());
+        m_ui.clear();
+    }
+
+    void cleanup()
+    {
+        m_site.reset();
+        m_dir.reset();
+    }
+
+    void createdOnFirstNavigationOnly()
+    {
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+        QTest::qWait(50);
+        QVERIFY(w->findChild<QWebEngineView *>() == nullptr);
+        w->aNavPrev->trigger(); // nothing to go back to: no engine for that either
+        QVERIFY(w->findChild<QWebEngineView *>() == nullptr);
+
+        m_site->setPage("/start", "<html><body><p>Start</p></body></html>");
+        QSignalSpy complete(w->ebay->browserPane(), &gui::BrowserPane::navigationComplete);
+        w->dfURL->setText(m_site->base() + QStringLiteral("/start"));
+        w->RefreshActionStates();
+        w->aNavGo->trigger();
+        auto *view = w->findChild<QWebEngineView *>(QStringLiteral("browser"));
+        QVERIFY(view);
+        QVERIFY(complete.wait(30000));
+        QCOMPARE(complete.first().first().toString(), m_site->base() + QStringLiteral("/start"));
+        QVERIFY(m_site->requestedPaths().contains("/start"));
+    }
+
+    void itemPageCanBeSaved()
+    {
+        FakeItem item;
+        item.number = QStringLiteral("110012345678");
+        item.price = QStringLiteral("42.00");
+        item.bids = 7;
+        m_site->setItem(item);
+        auto w = makeWindow();
+        w->database().exec(QStringLiteral("insert into kategorie (name) values ('Kameras')"));
+        const qint64 cat = w->database().lastInsertRowId();
+        w->database().exec(
+            QStringLiteral("insert into produkt (name, kat_id) values ('Leica', %1)").arg(cat));
+        const qint64 prod = w->database().lastInsertRowId();
+        w->FillTree();
+        w->tv->setCurrentItem(static_cast<CategoryTree *>(w->tv)->findProductNode(prod));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+
+        // A page without an item number: nothing to save.
+        m_site->setPage("/", "<html><body><a href=\"x\">eBay</a></body></html>");
+        QVERIFY(browseTo(*w, m_site->base() + QStringLiteral("/")));
+        w->RefreshActionStates();
+        QVERIFY(!w->aSaveItem->isEnabled());
+
+        const QString address = m_site->itemPrefix() + item.number;
+        QVERIFY(browseTo(*w, address));
+        QTRY_COMPARE_WITH_TIMEOUT(w->browserItemNumber, qint64(110012345678), 30000);
+        w->RefreshActionStates();
+        QVERIFY(w->aSaveItem->isEnabled());
+        QVERIFY(w->aQuickSaveItem->isEnabled());
+
+        QSignalSpy saved(w->ebay, &EbayController::saveFinished);
+        m_site->clearRequests();
+        w->aQuickSaveItem->trigger();
+        QVERIFY(saved.wait(30000));
+        QVERIFY(m_ui.messages.isEmpty());
+        // The program downloads the page itself rather than reading what the browser shows.
+        QCOMPARE(m_site->requestedPaths().count(m_site->itemPath(item.number).toLatin1()), 1);
+        QCOMPARE(
+            w->database().scalar(QStringLiteral("select preis || '/' || anz_gebote || '/' || produkt_id from "
+                                                "item where nummer = 110012345678")),
+            QStringLiteral("42.0/7/%1").arg(prod));
+        QVERIFY(w->aSaveItem->isEnabled());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestBrowserPane test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_browserpane.moc"
