@@ -329,24 +329,9 @@ QTreeWidgetItem *TDlgItem::newCategory()
     m_tv->addTopLevelItem(node);
     QTreeWidgetItem *mainNode = m_mainTree ? m_mainTree->appendCategoryNode(name, 0) : nullptr;
     m_quiet = false;
-    const qint64 id = m_catalog->newCategory(name);
-    if (id == 0) {
-        delete node;
-        delete mainNode;
+    if (!finishNewNode(node, mainNode, m_catalog->newCategory(name), 0))
         return nullptr;
-    }
-    m_quiet = true;
-    node->setData(0, CategoryTree::IdRole, id);
-    node->setData(0, CategoryTree::NameRole, name);
-    CategoryTree::setNodeImage(node, 0);
-    if (mainNode) {
-        mainNode->setData(0, CategoryTree::IdRole, id);
-        CategoryTree::setNodeImage(mainNode, 0);
-    }
-    m_quiet = false;
     ++g_categoryCounter;
-    m_tv->setCurrentItem(node);
-    m_tv->editItem(node, 0);
     return node;
 }
 
@@ -368,25 +353,32 @@ QTreeWidgetItem *TDlgItem::newProduct()
     if (m_mainTree)
         mainNode = m_mainTree->appendProductNode(m_mainTree->findCategoryNode(categoryId), name, 0);
     m_quiet = false;
-    const qint64 id = m_catalog->newProduct(name, categoryId);
+    if (!finishNewNode(node, mainNode, m_catalog->newProduct(name, categoryId), 1))
+        return nullptr;
+    ++g_productCounter;
+    return node;
+}
+
+bool TDlgItem::finishNewNode(QTreeWidgetItem *node, QTreeWidgetItem *mainNode, qint64 id, int image)
+{
     if (id == 0) {
+        // The insert failed and its message has been shown: the nodes never borrow another id.
         delete node;
         delete mainNode;
-        return nullptr;
+        return false;
     }
     m_quiet = true;
     node->setData(0, CategoryTree::IdRole, id);
-    node->setData(0, CategoryTree::NameRole, name);
-    CategoryTree::setNodeImage(node, 1);
+    node->setData(0, CategoryTree::NameRole, node->text(0));
+    CategoryTree::setNodeImage(node, image);
     if (mainNode) {
         mainNode->setData(0, CategoryTree::IdRole, id);
-        CategoryTree::setNodeImage(mainNode, 1);
+        CategoryTree::setNodeImage(mainNode, image);
     }
     m_quiet = false;
-    ++g_productCounter;
     m_tv->setCurrentItem(node);
     m_tv->editItem(node, 0);
-    return node;
+    return true;
 }
 
 void TDlgItem::onItemChanged(QTreeWidgetItem *node, int column)

@@ -62,6 +62,9 @@ public:
     // New category / new product from the tree's popup (mnuNewKat, mnuNewProdukt).
     QTreeWidgetItem *newCategory();
     QTreeWidgetItem *newProduct();
+    // Gives a node just added (and its twin in the main tree) the id of its new row and opens it
+    // for renaming; with id 0 (the insert failed) removes both and returns false.
+    bool finishNewNode(QTreeWidgetItem *node, QTreeWidgetItem *mainNode, qint64 id, int image);
 
 private:
     void buildUi();
