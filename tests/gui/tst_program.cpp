@@ -41,14 +41,16 @@ private:
     static QByteArray waitForWindow(const QString &title, int timeoutMs)
     {
         QProcess search;
-        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title});
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--name"), title});
         if (!search.waitForFinished(timeoutMs)) {
             search.kill();
             search.waitForFinished();
             return {};
         }
-        return search.exitCode() == 0 ? search.readAllStandardOutput().trimmed().split('\n').value(0) : QByteArray();
+        return search.exitCode() == 0 ? search.readAllStandardOutput().trimmed().split('\n').value(0)
+                                      : QByteArray();
     }
 
     // The title the window manager shows.
@@ -71,8 +73,10 @@ private slots:
         m_program = m_dir.filePath(QStringLiteral("bidlark"));
         QVERIFY(QFile::copy(built.absoluteFilePath(), m_program));
         QVERIFY(QFile::setPermissions(m_program, QFile::permissions(m_program) | QFile::ExeOwner));
-        QVERIFY(copyFolder(built.absolutePath() + QStringLiteral("/language"), m_dir.filePath(QStringLiteral("language"))));
-        QVERIFY(copyFolder(built.absolutePath() + QStringLiteral("/help"), m_dir.filePath(QStringLiteral("help"))));
+        QVERIFY(copyFolder(built.absolutePath() + QStringLiteral("/language"),
+                           m_dir.filePath(QStringLiteral("language"))));
+        QVERIFY(copyFolder(built.absolutePath() + QStringLiteral("/help"),
+                           m_dir.filePath(QStringLiteral("help"))));
         QDir().mkpath(QStringLiteral(BIDLARK_TEST_OUTPUT_DIR));
     }
 
@@ -93,7 +97,9 @@ private slots:
 
         const QString shot = QStringLiteral(BIDLARK_TEST_OUTPUT_DIR "/program-start.png");
         QFile::remove(shot);
-        QCOMPARE(QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("import"),
+                                   {QStringLiteral("-window"), QStringLiteral("root"), shot}),
+                 0);
         QVERIFY(QFileInfo(shot).size() > 0);
 
         QVERIFY(QFile::exists(db));
@@ -134,7 +140,8 @@ private slots:
         third.setProcessChannelMode(QProcess::ForwardedChannels);
         third.start(m_program, {});
         QVERIFY(third.waitForStarted());
-        QVERIFY2(!waitForWindow(QStringLiteral("Bidlark 2.1"), 30000).isEmpty(), "the window did not appear again");
+        QVERIFY2(!waitForWindow(QStringLiteral("Bidlark 2.1"), 30000).isEmpty(),
+                 "the window did not appear again");
         ::kill(static_cast<pid_t>(third.processId()), SIGINT);
         QVERIFY(third.waitForFinished(15000));
         QCOMPARE(third.exitCode(), 0);
@@ -148,17 +155,20 @@ private slots:
         crashed.setProcessChannelMode(QProcess::ForwardedChannels);
         crashed.start(m_program, {});
         QVERIFY(crashed.waitForStarted());
-        QVERIFY2(!waitForWindow(QStringLiteral("Bidlark 2.1"), 30000).isEmpty(), "the main window did not appear");
+        QVERIFY2(!waitForWindow(QStringLiteral("Bidlark 2.1"), 30000).isEmpty(),
+                 "the main window did not appear");
         ::kill(static_cast<pid_t>(crashed.processId()), SIGKILL);
         QVERIFY(crashed.waitForFinished(15000));
-        QVERIFY2(QFileInfo::exists(m_dir.filePath(QStringLiteral("instance"))), "the crash left no name behind");
+        QVERIFY2(QFileInfo::exists(m_dir.filePath(QStringLiteral("instance"))),
+                 "the crash left no name behind");
 
         QProcess next;
         next.setProcessEnvironment(environment());
         next.setProcessChannelMode(QProcess::ForwardedChannels);
         next.start(m_program, {});
         QVERIFY(next.waitForStarted());
-        QVERIFY2(!waitForWindow(QStringLiteral("Bidlark 2.1"), 30000).isEmpty(), "the next start did not show its window");
+        QVERIFY2(!waitForWindow(QStringLiteral("Bidlark 2.1"), 30000).isEmpty(),
+                 "the next start did not show its window");
         QCOMPARE(next.state(), QProcess::Running);
         ::kill(static_cast<pid_t>(next.processId()), SIGTERM);
         QVERIFY(next.waitForFinished(15000));
