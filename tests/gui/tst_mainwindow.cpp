@@ -94,6 +94,37 @@ private:
                               "1112=Sun,Mon,Tue,Wed,Thu,Fri,Sat\n2011=Save the item\n");
     }
 
+    // A pack in which every id from 1001 to 1400 and from 2000 to 2300 reads "T<id>".
+    static QString numberedPack()
+    {
+        QString pack;
+        for (int id = 1001; id <= 1400; ++id)
+            pack += QStringLiteral("%1=T%1\n").arg(id);
+        for (int id = 2000; id <= 2300; ++id)
+            pack += QStringLiteral("%1=T%1\n").arg(id);
+        return pack;
+    }
+
+    // The caption (or hint) a control shows: an action's text, a menu's title, a page's tab text,
+    // a label's or a button's text.
+    static QString shownText(TFrmMainBL2 &w, const QString &name, bool hint)
+    {
+        if (auto *menu = w.findChild<QMenu *>(name))
+            return menu->title();
+        if (auto *action = w.findChild<QAction *>(name))
+            return hint ? action->toolTip() : action->text();
+        if (auto *label = w.findChild<QLabel *>(name))
+            return label->text();
+        if (auto *button = w.findChild<QToolButton *>(name))
+            return button->text();
+        if (auto *page = w.findChild<QWidget *>(name)) {
+            for (QTabWidget *pages : {w.pageMain, w.pageData})
+                if (pages->indexOf(page) >= 0)
+                    return pages->tabText(pages->indexOf(page));
+        }
+        return QStringLiteral("(no control %1)").arg(name);
+    }
+
     std::unique_ptr<TFrmMainBL2> makeWindow()
     {
         auto w = std::make_unique<TFrmMainBL2>(config(), &m_ui);
@@ -652,6 +683,138 @@ private slots:
         QVERIFY(w->language() == nullptr);
         QCOMPARE(w->tv->topLevelItem(0)->text(0), QString());
         QCOMPARE(w->mnuFile->title(), QStringLiteral("&Datei"));
+    }
+
+    // Each text of the pack reaches its own control: a pack that names every id "T<id>" shows
+    // exactly that id on the control the id belongs to.
+    void everyTextReachesItsControl_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("hint");
+        QTest::newRow("1001 mnuFile") << 1001 << QStringLiteral("mnuFile") << false;
+        QTest::newRow("1002 mnuClose") << 1002 << QStringLiteral("mnuClose") << false;
+        QTest::newRow("1002 mnuTBClose") << 1002 << QStringLiteral("mnuTBClose") << false;
+        QTest::newRow("1003 mnuBrowser") << 1003 << QStringLiteral("mnuBrowser") << false;
+        QTest::newRow("1004 tabBrowser") << 1004 << QStringLiteral("tabBrowser") << false;
+        QTest::newRow("1005 tabData") << 1005 << QStringLiteral("tabData") << false;
+        QTest::newRow("1006 tabGrid") << 1006 << QStringLiteral("tabGrid") << false;
+        QTest::newRow("1007 tabStatistik") << 1007 << QStringLiteral("tabStatistik") << false;
+        QTest::newRow("1008 aNavNext") << 1008 << QStringLiteral("aNavNext") << false;
+        QTest::newRow("1009 aNavPrev") << 1009 << QStringLiteral("aNavPrev") << false;
+        QTest::newRow("1010 aNavGo") << 1010 << QStringLiteral("aNavGo") << false;
+        QTest::newRow("1011 aSaveItem") << 1011 << QStringLiteral("aSaveItem") << false;
+        QTest::newRow("1012 mnuNewKategorie") << 1012 << QStringLiteral("mnuNewKategorie") << false;
+        QTest::newRow("1013 aNavRefresh") << 1013 << QStringLiteral("aNavRefresh") << false;
+        QTest::newRow("1014 aEditItem") << 1014 << QStringLiteral("aEditItem") << false;
+        QTest::newRow("1015 aDeleteItem") << 1015 << QStringLiteral("aDeleteItem") << false;
+        QTest::newRow("1016 aNewKategorie") << 1016 << QStringLiteral("aNewKategorie") << false;
+        QTest::newRow("1017 aNewProdukt") << 1017 << QStringLiteral("aNewProdukt") << false;
+        QTest::newRow("1018 aEditKategorie") << 1018 << QStringLiteral("aEditKategorie") << false;
+        QTest::newRow("1019 aDeleteKategorie") << 1019 << QStringLiteral("aDeleteKategorie") << false;
+        QTest::newRow("1020 aAutoUpdate") << 1020 << QStringLiteral("aAutoUpdate") << false;
+        QTest::newRow("1021 aHome") << 1021 << QStringLiteral("aHome") << false;
+        QTest::newRow("1022 mnuEdit") << 1022 << QStringLiteral("mnuEdit") << false;
+        QTest::newRow("1051 mnuHelp") << 1051 << QStringLiteral("mnuHelp") << false;
+        QTest::newRow("1052 mnuAbout") << 1052 << QStringLiteral("mnuAbout") << false;
+        QTest::newRow("1052 mnuTBAbout") << 1052 << QStringLiteral("mnuTBAbout") << false;
+        QTest::newRow("1066 mnuOptions") << 1066 << QStringLiteral("mnuOptions") << false;
+        QTest::newRow("1076 mnuHlpThema") << 1076 << QStringLiteral("mnuHlpThema") << false;
+        QTest::newRow("1077 tabChart") << 1077 << QStringLiteral("tabChart") << false;
+        QTest::newRow("1113 aItemInBrowser") << 1113 << QStringLiteral("aItemInBrowser") << false;
+        QTest::newRow("1114 lblCurrency") << 1114 << QStringLiteral("lblCurrency") << false;
+        QTest::newRow("1118 aUpdateItems") << 1118 << QStringLiteral("aUpdateItems") << false;
+        QTest::newRow("1119 aUpdateItem") << 1119 << QStringLiteral("aUpdateItem") << false;
+        QTest::newRow("1121 lblUpdate") << 1121 << QStringLiteral("lblUpdate") << false;
+        QTest::newRow("1134 aViewSellerItems") << 1134 << QStringLiteral("aViewSellerItems") << false;
+        QTest::newRow("1135 aCancelUpdate") << 1135 << QStringLiteral("aCancelUpdate") << false;
+        QTest::newRow("1136 mnuFilterItems") << 1136 << QStringLiteral("mnuFilterItems") << false;
+        QTest::newRow("1144 mnuLookForUpdate") << 1144 << QStringLiteral("mnuLookForUpdate") << false;
+        QTest::newRow("1158 aFindItem") << 1158 << QStringLiteral("aFindItem") << false;
+        QTest::newRow("1159 tabUebersicht") << 1159 << QStringLiteral("tabUebersicht") << false;
+        QTest::newRow("1160 mnuSaveURL") << 1160 << QStringLiteral("mnuSaveURL") << false;
+        QTest::newRow("1161 mnuBrowseURL") << 1161 << QStringLiteral("mnuBrowseURL") << false;
+        QTest::newRow("1161 mnuBrowseURL2") << 1161 << QStringLiteral("mnuBrowseURL2") << false;
+        QTest::newRow("1172 mnuFullCollapse") << 1172 << QStringLiteral("mnuFullCollapse") << false;
+        QTest::newRow("1173 aUpdateAllClosed") << 1173 << QStringLiteral("aUpdateAllClosed") << false;
+        QTest::newRow("1178 aExportKat") << 1178 << QStringLiteral("aExportKat") << false;
+        QTest::newRow("1179 mnuExportDB") << 1179 << QStringLiteral("mnuExportDB") << false;
+        QTest::newRow("1192 mnuSaveList") << 1192 << QStringLiteral("mnuSaveList") << false;
+        QTest::newRow("1192 mnuSaveList2") << 1192 << QStringLiteral("mnuSaveList2") << false;
+        QTest::newRow("1199 aQuickSaveItem") << 1199 << QStringLiteral("aQuickSaveItem") << false;
+        QTest::newRow("1201 aExportAsDb") << 1201 << QStringLiteral("aExportAsDb") << false;
+        QTest::newRow("1205 aSaveList") << 1205 << QStringLiteral("aSaveList") << false;
+        QTest::newRow("1206 mnuSaveKatList") << 1206 << QStringLiteral("mnuSaveKatList") << false;
+        QTest::newRow("1222 tabAlarme") << 1222 << QStringLiteral("tabAlarme") << false;
+        QTest::newRow("1223 tabBookmark") << 1223 << QStringLiteral("tabBookmark") << false;
+        QTest::newRow("1224 mnuDelBookmark") << 1224 << QStringLiteral("mnuDelBookmark") << false;
+        QTest::newRow("1262 mnuPrintAuswert") << 1262 << QStringLiteral("mnuPrintAuswert") << false;
+        QTest::newRow("1263 mnuPreviewAuswert") << 1263 << QStringLiteral("mnuPreviewAuswert") << false;
+        QTest::newRow("1268 mnuWatchItem") << 1268 << QStringLiteral("mnuWatchItem") << false;
+        QTest::newRow("1278 mnuAuswFilter") << 1278 << QStringLiteral("mnuAuswFilter") << false;
+        QTest::newRow("1284 mnuFeedback") << 1284 << QStringLiteral("mnuFeedback") << false;
+        QTest::newRow("1308 mnuCancelFeedback") << 1308 << QStringLiteral("mnuCancelFeedback") << false;
+        QTest::newRow("1309 mnuRestore") << 1309 << QStringLiteral("mnuRestore") << false;
+        QTest::newRow("1328 mnuAutomove") << 1328 << QStringLiteral("mnuAutomove") << false;
+        QTest::newRow("1329 mnuAutomoveCountry") << 1329 << QStringLiteral("mnuAutomoveCountry") << false;
+        QTest::newRow("1330 mnuAutomoveRegion") << 1330 << QStringLiteral("mnuAutomoveRegion") << false;
+        QTest::newRow("1331 mnuAutomoveSeller") << 1331 << QStringLiteral("mnuAutomoveSeller") << false;
+        QTest::newRow("1332 mnuAutomoveTitle") << 1332 << QStringLiteral("mnuAutomoveTitle") << false;
+        QTest::newRow("1338 pbDirectList") << 1338 << QStringLiteral("pbDirectList") << false;
+        QTest::newRow("1339 mnuCompareList") << 1339 << QStringLiteral("mnuCompareList") << false;
+        QTest::newRow("1340 mnuClCopy") << 1340 << QStringLiteral("mnuClCopy") << false;
+        QTest::newRow("1341 mnuClView") << 1341 << QStringLiteral("mnuClView") << false;
+        QTest::newRow("2009 aNavPrev hint") << 2009 << QStringLiteral("aNavPrev") << true;
+        QTest::newRow("2008 aNavNext hint") << 2008 << QStringLiteral("aNavNext") << true;
+        QTest::newRow("2011 aSaveItem hint") << 2011 << QStringLiteral("aSaveItem") << true;
+        QTest::newRow("2010 aNavGo hint") << 2010 << QStringLiteral("aNavGo") << true;
+        QTest::newRow("2013 aNavRefresh hint") << 2013 << QStringLiteral("aNavRefresh") << true;
+        QTest::newRow("2021 aHome hint") << 2021 << QStringLiteral("aHome") << true;
+        QTest::newRow("2020 aAutoUpdate hint") << 2020 << QStringLiteral("aAutoUpdate") << true;
+        QTest::newRow("2205 aSaveList hint") << 2205 << QStringLiteral("aSaveList") << true;
+    }
+    void everyTextReachesItsControl()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, control);
+        QFETCH(bool, hint);
+        writePack(QStringLiteral("german"), numberedPack());
+        auto w = makeWindow();
+        QCOMPARE(shownText(*w, control, hint), QStringLiteral("T%1").arg(id));
+    }
+
+    void listTitlesFromTheirBase_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("base");
+        QTest::addColumn<int>("count");
+        QTest::newRow("statistics") << "lvStat" << 1079 << 17;
+        QTest::newRow("alarms") << "lvAlarm" << 1225 << 4;
+        QTest::newRow("bookmarks") << "lvBookmark" << 1236 << 3;
+        QTest::newRow("feedback") << "lvFeedback" << 1290 << 7;
+        QTest::newRow("chart kinds") << "lvSelStat" << 1101 << 5;
+    }
+    void listTitlesFromTheirBase()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, base);
+        QFETCH(int, count);
+        writePack(QStringLiteral("german"), numberedPack());
+        auto w = makeWindow();
+        QStringList shown;
+        QStringList expected;
+        if (auto *selector = w->findChild<QListWidget *>(list)) {
+            for (int i = 0; i < selector->count(); ++i)
+                shown << selector->item(i)->text();
+        } else {
+            auto *columns = w->findChild<QTreeWidget *>(list);
+            QVERIFY(columns);
+            for (int i = 0; i < columns->columnCount(); ++i)
+                shown << headerText(columns, i);
+        }
+        for (int i = 0; i < count; ++i)
+            expected << QStringLiteral("T%1").arg(base + i);
+        QCOMPARE(shown, expected);
     }
 
     void shippedPacksNameEveryCommand_data()
