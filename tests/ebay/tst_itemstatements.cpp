@@ -125,6 +125,56 @@ private slots:
         QCOMPARE(dump(*m_db, "select * from item where nummer <> 2143"), other);
     }
 
+    // The refresh with bound values writes what the refresh statement writes; values that are
+    // no plain numbers leave it to the statement, which fails as before.
+    void boundRefresh_data()
+    {
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("ended");
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("auction") << "1234.56" << "1" << "N" << true;
+        QTest::newRow("whole price, ended") << "11" << "3" << "Y" << true;
+        QTest::newRow("apostrophe in a flag") << "5.5" << "2" << "''" << true;
+        QTest::newRow("empty price") << "" << "1" << "N" << false;
+        QTest::newRow("price with text") << "1,5" << "1" << "N" << false;
+        QTest::newRow("quantity with a statement") << "1" << "1;delete from item" << "N" << false;
+    }
+
+    void boundRefresh()
+    {
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        QFETCH(QString, ended);
+        QFETCH(bool, bound);
+        ParsedItem item;
+        item[F::Number] = "2143";
+        item[F::Price] = price;
+        item[F::Quantity] = quantity;
+        item[F::Bids] = "7";
+        item[F::Ended] = ended;
+        item[F::ReserveNotMet] = "Y";
+        QStringList values;
+        QCOMPARE(ItemStatements::refreshValues(item, 37901.5, &values), bound);
+        const QString row = "select typeof(preis), preis, menge, anz_gebote, beendet, kaufart, last_update, "
+                            "reserve_price from item where nummer = 2143";
+        const QStringList others = dump(*m_db, "select * from item where nummer <> 2143");
+        if (!bound) {
+            QVERIFY(values.isEmpty());
+            QVERIFY(!m_db->exec(ItemStatements::refresh(item, 37901.5)));
+            QCOMPARE(dump(*m_db, row), QStringList{"real|10.0|1|2|N|N|<NULL>|N"});
+            return;
+        }
+        QVERIFY2(m_db->execBound(ItemStatements::refreshBoundSql(), values), qPrintable(m_db->lastError()));
+        const QStringList viaValues = dump(*m_db, row);
+        QVERIFY(m_db->exec("update item set preis = 0, menge = 0, anz_gebote = 0, beendet = '', last_update = 0 "
+                           "where nummer = 2143"));
+        QVERIFY(m_db->exec(ItemStatements::refresh(item, 37901.5)));
+        QCOMPARE(viaValues, dump(*m_db, row));
+        QCOMPARE(dump(*m_db, "select * from item where nummer <> 2143"), others);
+        QCOMPARE(viaValues.first().section(QLatin1Char('|'), 4, 4), ended == "''" ? QString("'") : ended);
+    }
+
     // A page written to attack the statements: its title is stored as text, and nothing else
     // changes.
     void hostileTitle_data()

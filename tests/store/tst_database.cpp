@@ -267,6 +267,78 @@ private slots:
                  (QStringList{QStringLiteral("a"), QStringLiteral("O'Neil")}));
     }
 
+    // Bound values are converted by their column as literals are, and stay values whatever
+    // they hold.
+    void boundValues_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("stored"); // typeof:value
+        QTest::newRow("real") << "preis" << "25.50" << "real|25.5";
+        QTest::newRow("whole real") << "preis" << "10" << "real|10.0";
+        QTest::newRow("integer") << "menge" << "3" << "integer|3";
+        QTest::newRow("text") << "bezeichnung" << "Leica M3" << "text|Leica M3";
+        QTest::newRow("statement in a value") << "bezeichnung" << "x');delete from item;--"
+                                              << "text|x');delete from item;--";
+        QTest::newRow("apostrophes") << "seller" << "o''neil's" << "text|o''neil's";
+    }
+
+    void boundValues()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, stored);
+        Database db;
+        QVERIFY(db.open(QStringLiteral(":memory:")));
+        Schema::create(db);
+        QVERIFY(db.exec(QStringLiteral("insert into item (nummer, bezeichnung) values (1, 'a')")));
+        QVERIFY(db.exec(QStringLiteral("insert into item (nummer, bezeichnung) values (2, 'b')")));
+        const QString sql = QStringLiteral("update item set %1 = ? where nummer = ?").arg(field);
+        QVERIFY2(db.execBound(sql, {value, QStringLiteral("2")}), qPrintable(db.lastError()));
+        QCOMPARE(column(db, QStringLiteral("select typeof(%1) || '|' || %1 from item where nummer = 2").arg(field)),
+                 QStringList{stored});
+        QCOMPARE(column(db, QStringLiteral("select count(*) from item")), QStringList{QStringLiteral("2")});
+        QCOMPARE(column(db, QStringLiteral("select bezeichnung from item where nummer = 1")), QStringList{QStringLiteral("a")});
+    }
+
+    // The compiled statement is kept for the same text, replaced for another, and given up
+    // when the file closes, which leaves the file free for others.
+    void boundStatementIsKeptAndReleased()
+    {
+        Database db;
+        QVERIFY(db.open(m_file));
+        db.setUserInterface(&m_ui);
+        Schema::create(db);
+        const QString add = QStringLiteral("insert into kategorie (name) values (?)");
+        QVERIFY(db.begin());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(db.execBound(add, {QStringLiteral("k%1").arg(i)}));
+        QVERIFY(db.commit());
+        QVERIFY(db.execBound(QStringLiteral("delete from kategorie where name = ?"), {QStringLiteral("k1")}));
+        QVERIFY(db.execBound(add, {QStringLiteral("k3")}));
+        QCOMPARE(column(db, QStringLiteral("select name from kategorie order by id")),
+                 (QStringList{QStringLiteral("k0"), QStringLiteral("k2"), QStringLiteral("k3")}));
+
+        // Errors: the wrong number of values, a failing step, two statements; shown when asked.
+        QVERIFY(!db.execBound(add, {}));
+        QVERIFY(!db.execBound(add, {QStringLiteral("a"), QStringLiteral("b")}));
+        QVERIFY(!db.execBound(QStringLiteral("insert into nowhere values (?)"), {QStringLiteral("x")}));
+        QVERIFY(!db.execBound(QStringLiteral("insert into kategorie (name) values (?); delete from kategorie"),
+                              {QStringLiteral("x")}));
+        QVERIFY(m_ui.plain.isEmpty());
+        QVERIFY(db.execBound(QStringLiteral("insert into item (id) values (?)"), {QStringLiteral("7")}));
+        QVERIFY(!db.execBound(QStringLiteral("insert into item (id) values (?)"), {QStringLiteral("7")},
+                              Database::Errors::Report));
+        QCOMPARE(m_ui.plain.size(), 1);
+        QVERIFY(db.execBound(add, {QStringLiteral("k4")}));
+        QCOMPARE(column(db, QStringLiteral("select count(*) from kategorie")), QStringList{QStringLiteral("4")});
+
+        db.close();
+        Database other;
+        QVERIFY(other.open(m_file));
+        QVERIFY(other.exec(QStringLiteral("drop table kategorie")));
+    }
+
     void callbackStopsQuery()
     {
         Database db;

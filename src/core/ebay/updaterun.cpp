@@ -154,6 +154,7 @@ void UpdateRun::onPage(const FetchResult &result)
     const QString number = m_numbers.at(m_index);
     const ItemPageResult page = ReadItemPage(result);
     QString sql;
+    QStringList values;
     switch (page.status) {
     case ItemPageResult::Status::InvalidItem:
         sql = QStringLiteral("delete from item where nummer = ") + number;
@@ -174,19 +175,22 @@ void UpdateRun::onPage(const FetchResult &result)
                             MbError);
         finish(UpdateEnd::Unreadable);
         return;
-    case ItemPageResult::Status::Item:
-        sql = ItemStatements::refresh(page.item, CurrentLocalDayNumber());
+    case ItemPageResult::Status::Item: {
+        const double now = CurrentLocalDayNumber();
+        sql = ItemStatements::refresh(page.item, now);
+        ItemStatements::refreshValues(page.item, now, &values);
         break;
     }
+    }
     if (!sql.isEmpty())
-        write(sql, page.status == ItemPageResult::Status::InvalidItem);
+        write(sql, values, page.status == ItemPageResult::Status::InvalidItem);
     ++m_index;
     next();
 }
 
-void UpdateRun::write(const QString &sql, bool deletes)
+void UpdateRun::write(const QString &sql, const QStringList &values, bool deletes)
 {
-    m_pending.append(PendingWrite{sql, deletes});
+    m_pending.append(PendingWrite{sql, values, deletes});
     if (m_sinceFlush.elapsed() >= m_flushMs)
         flush();
 }
@@ -200,10 +204,12 @@ void UpdateRun::flush()
     m_pending.clear();
     QList<bool> ok(batch.size(), false);
     QStringList errors;
+    static const QString refreshSql = ItemStatements::refreshBoundSql();
     const auto runAll = [&] {
         errors.clear();
         for (qsizetype i = 0; i < batch.size(); ++i) {
-            ok[i] = m_db.exec(batch.at(i).sql);
+            const PendingWrite &w = batch.at(i);
+            ok[i] = w.values.isEmpty() ? m_db.exec(w.sql) : m_db.execBound(refreshSql, w.values);
             if (!ok[i])
                 errors << m_db.lastError() + QLatin1Char('\n') + batch.at(i).sql;
         }

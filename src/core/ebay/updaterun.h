@@ -105,7 +105,7 @@ private:
     void onPage(const FetchResult &result);
     void finish(UpdateEnd end);
     void error(int textId, const QString &fallback);
-    void write(const QString &sql, bool deletes);
+    void write(const QString &sql, const QStringList &values, bool deletes);
     void flush();
     QString text(int id) const { return m_text ? m_text(id) : QString(); }
 
@@ -120,9 +120,13 @@ private:
     QTimer *m_grace = nullptr;
     int m_graceMs = 2000;
 
+    // A row's statement: bound values for the refresh statement compiled once per run, or the
+    // whole text (deletes, and refreshes whose values are no plain numbers). The text is also
+    // what an error message shows.
     struct PendingWrite
     {
         QString sql;
+        QStringList values;
         bool deletes = false;
     };
     QList<PendingWrite> m_pending;

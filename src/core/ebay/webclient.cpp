@@ -143,12 +143,10 @@ void WebClient::onFinished()
     } else if (m_aborted) {
         r.error = FetchError::Aborted;
         r.errorText = tr("Request cancelled");
-    } else if (err == QNetworkReply::NoError &&
-               (r.httpStatus == 0 || (r.httpStatus >= 200 && r.httpStatus < 300))) {
+    } else if (err == QNetworkReply::NoError && (r.httpStatus == 0 || (r.httpStatus >= 200 && r.httpStatus < 300))) {
         r.body = reply->readAll();
-    } else if (err != QNetworkReply::NoError &&
-               (err < QNetworkReply::ContentAccessDenied || r.httpStatus == 0 ||
-                err == QNetworkReply::ProxyAuthenticationRequiredError)) {
+    } else if (err != QNetworkReply::NoError && (err < QNetworkReply::ContentAccessDenied || r.httpStatus == 0
+                                                 || err == QNetworkReply::ProxyAuthenticationRequiredError)) {
         // Connection, proxy and protocol failures: nothing usable came from the site.
         r.error = FetchError::Connection;
         r.errorText = reply->errorString();
@@ -164,8 +162,7 @@ void WebClient::onFinished()
     // answer waits for the loop, so abort() never calls back into whoever called it.
     if (m_inAbort) {
         m_delivering = true;
-        QMetaObject::invokeMethod(
-            this, [this, r] { deliver(r); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, r] { deliver(r); }, Qt::QueuedConnection);
         return;
     }
     deliver(r);

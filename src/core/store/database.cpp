@@ -54,8 +54,18 @@ bool Database::open(const QString &fileName)
     return true;
 }
 
+void Database::dropBound()
+{
+    if (m_bound) {
+        sqlite3_finalize(m_bound);
+        m_bound = nullptr;
+    }
+    m_boundSql.clear();
+}
+
 void Database::close()
 {
+    dropBound();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -97,20 +107,32 @@ bool onlyTrailingNoise(const char *tail)
 
 } // namespace
 
-bool Database::exec(const QString &sql, const RowCallback &callback, Errors errors)
+bool Database::prepareOne(const QString &sql, sqlite3_stmt **stmt, Errors errors)
 {
+    *stmt = nullptr;
     if (!m_db)
         return fail(QStringLiteral("no database is open"), errors);
     const QByteArray text = sql.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()) + 1, &stmt, &tail);
-    if (rc != SQLITE_OK)
+    const int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()) + 1, stmt, &tail);
+    if (rc != SQLITE_OK) {
+        *stmt = nullptr;
         return fail(QString::fromUtf8(sqlite3_errmsg(m_db)), errors);
+    }
     if (tail && !onlyTrailingNoise(tail)) {
-        sqlite3_finalize(stmt);
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
         return fail(QStringLiteral("refused: the statement text holds more than one statement"), errors);
     }
+    return true;
+}
+
+bool Database::exec(const QString &sql, const RowCallback &callback, Errors errors)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (!prepareOne(sql, &stmt, errors))
+        return false;
+    int rc = SQLITE_OK;
     if (!stmt) { // blank text or only a comment
         m_lastError.clear();
         return true;
@@ -141,6 +163,42 @@ bool Database::exec(const QString &sql, const RowCallback &callback, Errors erro
         return fail(err, errors);
     }
     sqlite3_finalize(stmt);
+    m_lastError.clear();
+    return true;
+}
+
+bool Database::execBound(const QString &sql, const QStringList &values, Errors errors)
+{
+    if (!m_bound || sql != m_boundSql) {
+        dropBound();
+        sqlite3_stmt *stmt = nullptr;
+        if (!prepareOne(sql, &stmt, errors))
+            return false;
+        if (!stmt) {
+            m_lastError.clear();
+            return true;
+        }
+        m_bound = stmt;
+        m_boundSql = sql;
+    }
+    if (sqlite3_bind_parameter_count(m_bound) != values.size())
+        return fail(QStringLiteral("%1 values for a statement that takes %2")
+                        .arg(values.size())
+                        .arg(sqlite3_bind_parameter_count(m_bound)),
+                    errors);
+    for (int i = 0; i < values.size(); ++i) {
+        const QByteArray value = values.at(i).toUtf8();
+        sqlite3_bind_text(m_bound, i + 1, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    }
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(m_bound);
+    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(m_db));
+    // Reset at once: a statement left unreset would keep its read or write lock.
+    sqlite3_reset(m_bound);
+    sqlite3_clear_bindings(m_bound);
+    if (rc != SQLITE_DONE)
+        return fail(error, errors);
     m_lastError.clear();
     return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace bidlark {
 
@@ -90,6 +91,14 @@ public:
     }
     bool getTable(const QString &sql, SqlTable *table, Errors errors = Errors::Quiet);
 
+    // Runs one statement whose values stand as "?" in its text, binding `values` to them in
+    // order as texts; a column converts a bound text as it would the same literal ("25.50" into
+    // a real column is 25.5). A value never becomes part of the statement. The compiled
+    // statement is kept for the next call with the same text, so a loop writing many rows of
+    // one form compiles it once. False on an error (also for a wrong number of values), as
+    // exec().
+    bool execBound(const QString &sql, const QStringList &values, Errors errors = Errors::Quiet);
+
     // The first column of the first row, or def when there is none (or the query fails).
     QString scalar(const QString &sql, const QString &def = QString());
 
@@ -103,8 +112,13 @@ public:
 
 private:
     bool fail(const QString &message, Errors errors);
+    // Compiles sql into *stmt; refuses a text holding more than one statement.
+    bool prepareOne(const QString &sql, sqlite3_stmt **stmt, Errors errors);
+    void dropBound();
 
     sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_bound = nullptr; // the statement execBound() compiled last
+    QString m_boundSql;
     QString m_fileName;
     QString m_lastError;
     UserInterface *m_ui = nullptr;

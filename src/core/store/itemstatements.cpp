@@ -98,6 +98,27 @@ QString refresh(const ParsedItem &item, double now)
         + QStringLiteral("' where nummer = ") + number(item[F::Number]);
 }
 
+QString refreshBoundSql()
+{
+    return QStringLiteral("update item set preis = ?, menge = ?, anz_gebote = ?, beendet = ?, kaufart = ?, "
+                          "last_update = ?, reserve_price = ? where nummer = ?");
+}
+
+bool refreshValues(const ParsedItem &item, double now, QStringList *values)
+{
+    using F = ParsedItem;
+    values->clear();
+    for (const int f : {F::Price, F::Quantity, F::Bids, F::Number}) {
+        if (!isPlainNumber(item[f]))
+            return false;
+    }
+    // A bound text is the value itself: the doubled apostrophes of the SQL-ready text go.
+    const auto raw = [&](int field) { return text(item, field).replace(QStringLiteral("''"), QStringLiteral("'")); };
+    *values = QStringList{item[F::Price],     item[F::Quantity], item[F::Bids],          raw(F::Ended),
+                          raw(F::BoughtNow), SqlReal(now),      raw(F::ReserveNotMet), item[F::Number]};
+    return true;
+}
+
 QString updateFromDialog(const ParsedItem &item, qint64 productId, double now)
 {
     using F = ParsedItem;

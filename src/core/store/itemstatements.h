@@ -26,6 +26,13 @@ QString insert(const ParsedItem &item, qint64 productId, double now);
 // of the row with the page's item number.
 QString refresh(const ParsedItem &item, double now);
 
+// The same refresh with its values bound (Database::execBound), so a run compiles the statement
+// once: refreshBoundSql() takes refreshValues() in order. False (and no values) when a value
+// that refresh() writes unquoted is no plain number; refresh() then gives the statement that
+// fails with SQLite's error, as it always has.
+QString refreshBoundSql();
+bool refreshValues(const ParsedItem &item, double now, QStringList *values);
+
 // The save dialog's update of a stored item (mode 1): the refresh values, and the product.
 QString updateFromDialog(const ParsedItem &item, qint64 productId, double now);
 
