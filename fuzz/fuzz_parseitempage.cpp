@@ -1,7 +1,7 @@
 // ParseItemPage on any bytes, and its record through the insert statement into an in-memory
 // database: a record adds exactly one row, stores the title as text, and changes nothing else;
 // a record the statement refuses changes nothing at all. The update run's refresh of the same
-// record changes no row of another item number.
+// record changes no row of another item number, and its bound form gives the same rows.
 #include "core/ebay/itempageparser.h"
 #include "core/store/database.h"
 #include "core/store/itemstatements.h"
@@ -102,10 +102,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The update run's statement for the same record touches the rows of its item number alone.
     const QString otherNumbers = QStringLiteral("nummer is not (select nummer from item where id = %1)").arg(id);
     const QString others = snapshotWhere(db, otherNumbers);
-    if (db.exec(ItemStatements::refresh(r.item, 37901.0)))
+    check(db.exec(QStringLiteral("savepoint refresh")));
+    const bool refreshed = db.exec(ItemStatements::refresh(r.item, 37901.0));
+    if (refreshed)
         check(db.changes() >= 1);
     check(db.scalar(QStringLiteral("select count(*) from item")).toInt() == count + 1);
     check(snapshotWhere(db, otherNumbers) == others);
+
+    // The run's bound form of the same refresh leaves the very same rows.
+    QStringList values;
+    if (ItemStatements::refreshValues(r.item, 37901.0, &values)) {
+        const QString afterText = snapshot(db, -1);
+        check(db.exec(QStringLiteral("rollback to refresh")));
+        check(db.execBound(ItemStatements::refreshBoundSql(), values) == refreshed);
+        check(snapshot(db, -1) == afterText);
+    }
 
     check(db.rollback());
     check(snapshot(db, -1) == before);
