@@ -702,7 +702,7 @@ private slots:
         const qint64 prod = addProduct(*w, cat, QStringLiteral("Leica"));
         if (stored)
             addItem(*w, prod, QStringLiteral("8001"));
-        serveItem(QStringLiteral("8001"));
+        serveItem(QStringLiteral("8001"), QStringLiteral("25.50"), 100);
         selectProduct(*w, prod);
         w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
         w->ebay->NavigateTo(m_site->itemPrefix() + QStringLiteral("8001"));
@@ -722,6 +722,10 @@ private slots:
         watchdog.start(20);
         QSignalSpy saved(w->ebay, &EbayController::saveFinished);
         w->aQuickSaveItem->trigger();
+        // While the page is on its way: busy cursor, and no second save.
+        w->RefreshActionStates();
+        QVERIFY(!w->aSaveItem->isEnabled());
+        QVERIFY(QApplication::overrideCursor() != nullptr);
         QVERIFY(saved.wait(10000));
         QCOMPARE(dialogs, 0);
         QCOMPARE(itemCount(*w, prod), 1);

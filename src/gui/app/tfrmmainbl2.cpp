@@ -241,7 +241,8 @@ void TFrmMainBL2::RefreshActionStates()
 
     for (QAction *a : {aNewProdukt, aDeleteKategorie, aEditKategorie, aExportKat, mnuFilterItems})
         a->setEnabled(catOrProd);
-    aSaveItem->setEnabled(browserPage && browserItemNumber != 0 && !harvestBusy);
+    // Also off while a save waits for its page.
+    aSaveItem->setEnabled(browserPage && browserItemNumber != 0 && !harvestBusy && !ebay->isSaving());
     aQuickSaveItem->setEnabled(aSaveItem->isEnabled() && product);
     for (QAction *a : {aNavPrev, aNavNext, aNavRefresh, aHome})
         a->setEnabled(browserPage);

@@ -63,6 +63,8 @@ public:
     void SaveFromBrowser(bool quick);
     void aSaveItemExecute();
     void aQuickSaveItemExecute();
+    // SaveFromBrowser waits for its page.
+    bool isSaving() const { return m_saving; }
     void Timer1Timer();
     // The close protocol has cleared a continue flag: let the job stop soon.
     void closeRequested();
