@@ -775,6 +775,7 @@ private slots:
         QTest::newRow("invalid item") << FakePages::invalidItem() << "Ungueltig";
         QTest::newRow("site unavailable") << FakePages::unavailable() << "Nicht erreichbar";
         QTest::newRow("page of no known kind") << FakePages::unknownKind() << "Unbekannte Seite";
+        QTest::newRow("connection refused") << QByteArray() << "Keine Verbindung";
     }
 
     void saveFailures()
@@ -783,6 +784,11 @@ private slots:
         QFETCH(QString, message);
         auto w = makeWindow();
         m_site->setPage(m_site->itemPath(QStringLiteral("8201")).toLatin1(), page);
+        if (page.isEmpty()) {
+            w->database().exec(QStringLiteral("update ebayurls set itemurl = 'http://127.0.0.1:1/item?n=' "
+                                              "where country = 'USA'"));
+            w->SelectSiteUrls();
+        }
         w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
         w->ebay->NavigateTo(m_site->itemPrefix() + QStringLiteral("8201"));
         QTRY_COMPARE(w->browserItemNumber, qint64(8201));
