@@ -577,18 +577,19 @@ private slots:
     {
         QTest::addColumn<QString>("job");
         QTest::addColumn<QString>("question");
-        QTest::newRow("update") << "update"
-                                << "Update beenden?";
-        QTest::newRow("harvest") << "harvest"
-                                 << "Ernte beenden?";
-        QTest::newRow("direct harvest") << "direct"
-                                        << "Ernte beenden?";
+        QTest::addColumn<bool>("hung"); // the page under way at the Yes never comes
+        QTest::newRow("update") << "update" << "Update beenden?" << false;
+        QTest::newRow("harvest") << "harvest" << "Ernte beenden?" << false;
+        QTest::newRow("direct harvest") << "direct" << "Ernte beenden?" << false;
+        QTest::newRow("update, page never comes") << "update" << "Update beenden?" << true;
+        QTest::newRow("harvest, page never comes") << "harvest" << "Ernte beenden?" << true;
     }
 
     void closeDuringAJob()
     {
         QFETCH(QString, job);
         QFETCH(QString, question);
+        QFETCH(bool, hung);
         auto w = makeWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
@@ -602,6 +603,12 @@ private slots:
         }
         serveList("/s/search.dll?p=1", numbers);
         serveList("/s/search.dll?p=1&skip=50", {});
+        if (hung) {
+            // The third request: an item of the update, the second item of a harvest.
+            FakeSite::Response silent;
+            silent.mode = FakeSite::Response::NeverAnswer;
+            m_site->setItemResponse(numbers.at(job == QLatin1String("update") ? 2 : 1), silent);
+        }
         selectProduct(*w, prod);
         QSignalSpy done(w.get(), &TFrmMainBL2::shutDownDone);
         QSignalSpy requests(m_site.get(), &FakeSite::requestReceived);
@@ -623,6 +630,8 @@ private slots:
         QVERIFY(w->updateBusy || w->harvestBusy);
         QTRY_VERIFY(requests.size() >= 3); // it goes on
 
+        // A page that never comes is given up after a short wait, well before the transfer
+        // time-out.
         m_ui.answer = IdYes;
         QVERIFY(!w->close());
         QVERIFY(w->isVisible());
