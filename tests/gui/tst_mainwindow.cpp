@@ -94,13 +94,15 @@ private:
                               "1112=Sun,Mon,Tue,Wed,Thu,Fri,Sat\n2011=Save the item\n");
     }
 
-    // A pack in which every id from 1001 to 1400 and from 2000 to 2300 reads "T<id>".
+    // A pack in which every id from 1001 to 1400, 2000 to 2300 and 4000 to 4100 reads "T<id>".
     static QString numberedPack()
     {
         QString pack;
         for (int id = 1001; id <= 1400; ++id)
             pack += QStringLiteral("%1=T%1\n").arg(id);
         for (int id = 2000; id <= 2300; ++id)
+            pack += QStringLiteral("%1=T%1\n").arg(id);
+        for (int id = 4000; id <= 4100; ++id)
             pack += QStringLiteral("%1=T%1\n").arg(id);
         return pack;
     }
@@ -764,6 +766,8 @@ private slots:
         QTest::newRow("1339 mnuCompareList") << 1339 << QStringLiteral("mnuCompareList") << false;
         QTest::newRow("1340 mnuClCopy") << 1340 << QStringLiteral("mnuClCopy") << false;
         QTest::newRow("1341 mnuClView") << 1341 << QStringLiteral("mnuClView") << false;
+        QTest::newRow("4001 mnuAlarmSet") << 4001 << QStringLiteral("mnuAlarmSet") << false;
+        QTest::newRow("4002 mnuFeedbackName") << 4002 << QStringLiteral("mnuFeedbackName") << false;
         QTest::newRow("2009 aNavPrev hint") << 2009 << QStringLiteral("aNavPrev") << true;
         QTest::newRow("2008 aNavNext hint") << 2008 << QStringLiteral("aNavNext") << true;
         QTest::newRow("2011 aSaveItem hint") << 2011 << QStringLiteral("aSaveItem") << true;

@@ -161,6 +161,9 @@ void TFrmMainBL2::applyMainTexts()
         {1339, menu(mnuCompareList)},
         {1340, act(mnuClCopy)},
         {1341, act(mnuClView)},
+        // Texts of our own (4000 on) for entries that came with a fixed caption before.
+        {4001, act(mnuAlarmSet)},
+        {4002, act(mnuFeedbackName)},
     };
     for (const auto &[id, set] : texts)
         set(LangText(id));
