@@ -257,6 +257,36 @@ void UpdateRun::finish(UpdateEnd end)
     emit finished(end);
 }
 
+QString ProductItemsCondition(qint64 productId)
+{
+    return QStringLiteral("produkt_id = %1").arg(productId);
+}
+
+QString CategoryItemsCondition(Database &db, qint64 categoryId)
+{
+    SqlTable t;
+    if (!db.getTable(QStringLiteral("select oid from produkt where kat_id = %1").arg(categoryId), &t,
+                     Database::Errors::Report)
+        || t.rowCount() == 0)
+        return QString();
+    QStringList ids;
+    for (int i = 0; i < t.rowCount(); ++i)
+        ids << t.value(i, 0);
+    return QStringLiteral("produkt_id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+QString SelectedItemsCondition(const QStringList &numbers)
+{
+    QStringList valid;
+    for (const QString &n : numbers) {
+        if (isItemNumber(n))
+            valid << n;
+    }
+    if (valid.isEmpty())
+        return QString();
+    return QStringLiteral("nummer in (") + valid.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
 QString ClosedItemsCondition(const QDateTime &now)
 {
     const QDateTime local = now.toLocalTime();

@@ -146,4 +146,12 @@ private:
 // items whose end has passed, compared in UTC.
 QString ClosedItemsCondition(const QDateTime &now);
 
+// The conditions of `aUpdateItems`: the items of a product, and those of a category's products
+// ("produkt_id in (...)"; empty when the category has no product, or the query failed, its error
+// shown). And of `aUpdateItem`: the given item numbers, leaving out what is no number; empty
+// when none is left.
+QString ProductItemsCondition(qint64 productId);
+QString CategoryItemsCondition(Database &db, qint64 categoryId);
+QString SelectedItemsCondition(const QStringList &numbers);
+
 } // namespace bidlark

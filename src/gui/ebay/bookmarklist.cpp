@@ -1,6 +1,6 @@
 #include "gui/ebay/bookmarklist.h"
 
-#include "core/store/database.h"
+#include "core/ebay/bookmarks.h"
 
 #include <QTreeWidget>
 
@@ -13,16 +13,11 @@ constexpr int ProductIdRole = Qt::UserRole + 1;
 void FillBookmarkList(QTreeWidget *lvBookmark, Database &db)
 {
     lvBookmark->clear();
-    SqlTable t;
-    if (!db.getTable(QStringLiteral("select k.name, p.name, p.url, p.id from produkt p, kategorie k where "
-                                    "p.kat_id = k.id and p.url not null and p.url != '' order by k.name"),
-                     &t, Database::Errors::Report))
-        return;
     QList<QTreeWidgetItem *> rows;
-    for (int i = 0; i < t.rowCount(); ++i) {
-        auto *row = new QTreeWidgetItem(QStringList{t.value(i, 0), t.value(i, 1), t.value(i, 2)});
-        row->setData(0, ProductIdRole, t.value(i, 3).toLongLong());
-        row->setToolTip(2, t.value(i, 2));
+    for (const BookmarkEntry &b : BookmarkOverview(db)) {
+        auto *row = new QTreeWidgetItem(QStringList{b.category, b.product, b.url});
+        row->setData(0, ProductIdRole, b.productId);
+        row->setToolTip(2, b.url);
         rows << row;
     }
     lvBookmark->addTopLevelItems(rows);
@@ -36,11 +31,6 @@ qint64 BookmarkProductId(const QTreeWidgetItem *row)
 QString BookmarkAddress(const QTreeWidgetItem *row)
 {
     return row ? row->text(2) : QString();
-}
-
-bool DeleteBookmark(Database &db, qint64 productId)
-{
-    return db.execReport(QStringLiteral("update produkt set url = NULL where id = %1").arg(productId));
 }
 
 } // namespace bidlark::gui

@@ -17,7 +17,5 @@ namespace bidlark::gui {
 void FillBookmarkList(QTreeWidget *lvBookmark, Database &db);
 qint64 BookmarkProductId(const QTreeWidgetItem *row);
 QString BookmarkAddress(const QTreeWidgetItem *row);
-// Removes a product's bookmark; false (its error shown) when the statement fails.
-bool DeleteBookmark(Database &db, qint64 productId);
 
 } // namespace bidlark::gui

@@ -1,6 +1,7 @@
 #include "gui/ebay/ebaycontroller.h"
 
 #include "core/app/userinterface.h"
+#include "core/ebay/bookmarks.h"
 #include "core/ebay/ebaydatetime.h"
 #include "core/ebay/itemdownload.h"
 #include "core/ebay/itemnumber.h"
@@ -292,38 +293,20 @@ void EbayController::aUpdateItemsExecute()
     const qint64 id = TFrmMainBL2::nodeData(node);
     if (!node || id == 0)
         return;
-    QString condition;
-    if (node->parent()) {
-        condition = QStringLiteral("produkt_id = %1").arg(id);
-    } else {
-        if (node->childCount() == 0)
-            return;
-        SqlTable t;
-        if (!w.database().getTable(QStringLiteral("select oid from produkt where kat_id = %1").arg(id), &t,
-                                   Database::Errors::Report) ||
-            t.rowCount() == 0)
-            return;
-        QStringList ids;
-        for (int i = 0; i < t.rowCount(); ++i)
-            ids << t.value(i, 0);
-        condition = QStringLiteral("produkt_id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
-    }
+    if (!node->parent() && node->childCount() == 0)
+        return;
+    const QString condition = node->parent() ? ProductItemsCondition(id) : CategoryItemsCondition(w.database(), id);
+    if (condition.isEmpty())
+        return;
     // The list shows what the run wrote, as if the node had been selected again.
     UpdateItems(condition, [this] { w.tvChange(); });
 }
 
 void EbayController::aUpdateItemExecute()
 {
-    QStringList numbers;
-    for (const QString &n : itemList(w)->selectedNumbers()) {
-        bool ok = false;
-        n.toLongLong(&ok);
-        if (ok)
-            numbers << n;
-    }
-    if (numbers.isEmpty())
-        return;
-    UpdateItems(QStringLiteral("nummer in (") + numbers.join(QLatin1Char(',')) + QLatin1Char(')'));
+    const QString condition = SelectedItemsCondition(itemList(w)->selectedNumbers());
+    if (!condition.isEmpty())
+        UpdateItems(condition);
 }
 
 void EbayController::aCancelUpdateExecute()
@@ -514,25 +497,16 @@ void EbayController::ppmTvPopup()
         return;
     const qint64 id = TFrmMainBL2::nodeData(node);
     const bool idle = !w.harvestBusy && !w.updateBusy;
-    Database &db = w.database();
     if (!node->parent()) {
         w.aExportAsDb->setEnabled(id != 0);
-        SqlTable t;
-        if (db.getTable(QStringLiteral("select p.url from produkt p, kategorie k where p.kat_id = k.id and  "
-                                       "p.url is not NULL and k.id = %1")
-                            .arg(id),
-                        &t) &&
-            t.rowCount() > 0)
+        if (CategoryHasBookmarks(w.database(), id))
             w.mnuSaveKatList->setEnabled(idle);
         return;
     }
     w.mnuAlarmSet->setEnabled(true);
     w.mnuSaveURL->setEnabled(!w.dfURL->text().isEmpty());
-    SqlTable t;
-    if (db.getTable(QStringLiteral("select url from produkt where oid = %1").arg(id), &t) &&
-        t.rowCount() > 0 && !t.isNull(0, 0)) {
+    if (ReadBookmark(w.database(), id, &m_bookmarkUrl)) {
         w.mnuBrowseURL->setEnabled(true);
-        m_bookmarkUrl = t.value(0, 0);
         w.mnuSaveList->setEnabled(idle);
     }
 }
@@ -543,16 +517,11 @@ void EbayController::mnuSaveURLClick()
     if (!node || !node->parent())
         return;
     const qint64 id = TFrmMainBL2::nodeData(node);
-    Database &db = w.database();
-    SqlTable t;
-    const bool hasOne = db.getTable(QStringLiteral("select url from produkt where oid = %1").arg(id), &t) &&
-                        t.rowCount() > 0 && !t.isNull(0, 0);
-    if (hasOne && w.userInterface().showMessageBox(text(1166), text(1186), MbQuestion) != IdYes)
+    if (ReadBookmark(w.database(), id, nullptr)
+        && w.userInterface().showMessageBox(text(1166), text(1186), MbQuestion) != IdYes)
         return;
-    // Addresses carry apostrophes ("o'neill" in a search): quoted, they stay one text.
     const QString url = w.dfURL->text();
-    if (db.execReport(QStringLiteral("update produkt set url = '") + SqlQuote(url) +
-                      QStringLiteral("' where oid = %1").arg(id))) {
+    if (SaveBookmark(w.database(), id, url)) {
         m_bookmarkUrl = url;
         w.hasBookmarks = !url.isEmpty();
     }
