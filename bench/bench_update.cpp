@@ -1,6 +1,7 @@
 // The update run against a local fake site, next to plain sequential GETs of the same pages:
 // what the run adds per item (parsing, the row statement, the bookkeeping) over the bare
-// download. Reported as counters plain_ms, update_ms and ratio (update / plain).
+// download. Reported as counters plain_ms, update_ms and ratio (update / plain), each the median
+// of the passes (a pass runs the plain GETs, then the update run).
 #include "core/ebay/updaterun.h"
 #include "core/ebay/webclient.h"
 #include "core/store/database.h"
@@ -16,6 +17,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
 
 using namespace bidlark;
 
@@ -94,8 +98,9 @@ void BM_UpdateRunVsPlainGets(benchmark::State &state)
     }
     QNetworkAccessManager nam;
     WebClient client;
-    double plain = 0;
-    double update = 0;
+    std::vector<double> plain;
+    std::vector<double> update;
+    std::vector<double> ratio;
     for (auto _ : state) {
         const double p = s.plainGets(nam);
         const double u = s.updateRun(client);
@@ -103,17 +108,22 @@ void BM_UpdateRunVsPlainGets(benchmark::State &state)
             state.SkipWithError("the run did not update every item");
             return;
         }
-        plain += p;
-        update += u;
+        plain.push_back(p);
+        update.push_back(u);
+        ratio.push_back(u / p);
         state.SetIterationTime(u / 1000.0);
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["plain_ms"] = plain / n;
-    state.counters["update_ms"] = update / n;
-    state.counters["ratio"] = update / plain;
+    // Medians: on a shared machine one disturbed pass should not move the figures.
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["plain_ms"] = median(plain);
+    state.counters["update_ms"] = median(update);
+    state.counters["ratio"] = median(ratio);
     state.counters["items"] = kItems;
 }
-BENCHMARK(BM_UpdateRunVsPlainGets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UpdateRunVsPlainGets)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace
 
