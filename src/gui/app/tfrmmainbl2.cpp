@@ -86,6 +86,10 @@ TFrmMainBL2::~TFrmMainBL2()
 {
     if (auto *dispatcher = QAbstractEventDispatcher::instance())
         disconnect(dispatcher, nullptr, this, nullptr);
+    // The jobs hold pointers to this window's flags and database: end them while those live,
+    // not later among the child objects that QObject removes after this body.
+    delete ebay;
+    ebay = nullptr;
 }
 
 // The start-up of the window, in the program's order.
