@@ -21,19 +21,6 @@ bool readId(const QString &text, qint64 *id)
     return ok && *id > 0;
 }
 
-QString categoryCondition(Database &db, qint64 categoryId)
-{
-    SqlTable t;
-    if (!db.getTable(QStringLiteral("select oid from produkt where kat_id = %1").arg(categoryId), &t,
-                     Database::Errors::Report)
-        || t.rowCount() == 0)
-        return QString();
-    QStringList ids;
-    for (int i = 0; i < t.rowCount(); ++i)
-        ids << t.value(i, 0);
-    return QStringLiteral("produkt_id in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')');
-}
-
 } // namespace
 
 int UpdateCommand::execute(CliContext &ctx, const QStringList &arguments)
@@ -75,7 +62,7 @@ int UpdateCommand::execute(CliContext &ctx, const QStringList &arguments)
     case Product:
         if (!readId(value, &id))
             return usage();
-        condition = QStringLiteral("produkt_id = %1").arg(id);
+        condition = ProductItemsCondition(id);
         break;
     case Category:
         if (!readId(value, &id))
@@ -87,7 +74,12 @@ int UpdateCommand::execute(CliContext &ctx, const QStringList &arguments)
             ctx.err << "bidlark-cli: --items takes item numbers separated by commas" << Qt::endl;
             return 2;
         }
-        condition = QStringLiteral("nummer in (") + value + QLatin1Char(')');
+        condition = SelectedItemsCondition(value.split(QLatin1Char(',')));
+        if (condition.isEmpty()) {
+            // An empty condition would mean every open item: never the answer to "--items 0".
+            ctx.err << "bidlark-cli: --items takes item numbers separated by commas" << Qt::endl;
+            return 2;
+        }
         break;
     }
     }
@@ -96,7 +88,7 @@ int UpdateCommand::execute(CliContext &ctx, const QStringList &arguments)
     if (!db)
         return 1;
     if (mode == Category) {
-        condition = categoryCondition(*db, id);
+        condition = CategoryItemsCondition(*db, id);
         if (condition.isEmpty()) {
             // A category without products has nothing to update.
             ctx.out << "updated=0 deleted=0 skipped=0 failed=0" << Qt::endl;

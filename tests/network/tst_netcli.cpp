@@ -103,6 +103,8 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("items with SQL") << QStringList{"--items", "1) or (1=1"};
         QTest::newRow("items empty") << QStringList{"--items", ""};
+        QTest::newRow("item number zero") << QStringList{"--items", "0"};
+        QTest::newRow("item numbers zero") << QStringList{"--items", "0,00"};
         QTest::newRow("product not a number") << QStringList{"--product", "x"};
         QTest::newRow("unknown option") << QStringList{"--everything"};
         QTest::newRow("bad timeout") << QStringList{"--timeout", "soon"};
