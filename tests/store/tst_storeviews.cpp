@@ -291,6 +291,67 @@ private slots:
         QCOMPARE(list->selectedNumbers(), QStringList{QStringLiteral("4")});
     }
 
+    // Selected rows must stay readable, with and without the focus: the grid lines of the list
+    // once made the style draw selected rows without their highlight, in white text on white.
+    void selectedRowsAreDrawnReadable_data()
+    {
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("focused") << true << false;
+        QTest::newRow("without focus") << false << false;
+        QTest::newRow("ended item, without focus") << false << true;
+    }
+
+    void selectedRowsAreDrawnReadable()
+    {
+        QFETCH(bool, focused);
+        QFETCH(bool, ended);
+        const qint64 p = fx.product(QStringLiteral("P"), fx.category(QStringLiteral("K")));
+        StoreFixture::Item i;
+        i.title = QStringLiteral("WWWWWWWW");
+        i.ended = ended ? QStringLiteral("Y") : QStringLiteral("N");
+        for (int n = 1; n <= 2; ++n) {
+            i.nummer = n;
+            fx.item(p, i);
+        }
+        tree->FillTree();
+        tree->setCurrentItem(node(QStringLiteral("P")));
+        QCOMPARE(list->itemModel()->rowCount(), 2);
+        list->resize(600, 200);
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        list->selectRow(0);
+        if (focused)
+            list->setFocus();
+        else
+            list->clearFocus();
+
+        const int titleColumn = list->itemModel()->columnOfTag(TagTitle);
+        const auto cellColors = [this, titleColumn](int row) {
+            const QRect cell = list->visualRect(list->itemModel()->index(row, titleColumn)).adjusted(2, 2, -2, -2);
+            const QImage image = list->viewport()->grab(cell).toImage();
+            QHash<QRgb, int> counts;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    ++counts[image.pixel(x, y)];
+            return counts;
+        };
+        const auto dominant = [](const QHash<QRgb, int> &counts) {
+            QRgb best = 0;
+            int most = -1;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                if (it.value() > most) {
+                    most = it.value();
+                    best = it.key();
+                }
+            return best;
+        };
+        const QHash<QRgb, int> selected = cellColors(0);
+        const QHash<QRgb, int> plain = cellColors(1);
+        QVERIFY2(selected.size() > 1, "the selected row's text cannot be seen");
+        QVERIFY2(dominant(selected) != dominant(plain), "the selected row looks like an unselected one");
+    }
+
     void columnSequenceAndHiddenColumns()
     {
         const qint64 p = fx.product(QStringLiteral("P"), fx.category(QStringLiteral("K")));

@@ -25,8 +25,12 @@ ItemListView::ItemListView(QWidget *parent) : QTreeView(parent), m_model(new Ite
     setDefaultDropAction(Qt::CopyAction);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setSortingEnabled(false); // our own sort: see columnClicked
+    // Once the items carry a style of their own, the style no longer fills selected rows by
+    // itself: without the second rule they come out as white text on white.
     setStyleSheet(QStringLiteral("QTreeView#lv::item { border-right: 1px solid palette(midlight); "
-                                 "border-bottom: 1px solid palette(midlight); }"));
+                                 "border-bottom: 1px solid palette(midlight); }"
+                                 "QTreeView#lv::item:selected { background: palette(highlight); "
+                                 "color: palette(highlighted-text); }"));
 
     QHeaderView *h = header();
     h->setSectionsMovable(false);
