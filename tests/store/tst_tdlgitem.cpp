@@ -102,6 +102,26 @@ private slots:
         QVERIFY(ui.plain.isEmpty());
     }
 
+    // The fields are narrower than a long title or a date: each must show its text from the
+    // start, not its tail.
+    void longTextsShowTheirStart()
+    {
+        QStringList data = pageItem(QStringLiteral("7000000000123"));
+        data[ParsedItem::Title] = QStringLiteral("Nikon F3 body with MD-4 motor drive, DE-2 finder and original box");
+        auto dlg = dialog(0, data);
+        dlg->resize(505, 304);
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        const auto fields = dlg->findChild<QStackedWidget *>()->widget(0)->findChildren<QLineEdit *>();
+        QCOMPARE(fields.size(), 9);
+        for (QLineEdit *field : fields) {
+            QVERIFY2(field->cursorPosition() == 0, qPrintable(field->objectName()));
+            QCOMPARE(field->toolTip(), field->text());
+        }
+        const QLineEdit *title = dlg->findChild<QLineEdit *>(QStringLiteral("dfBezeichnung"));
+        QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) > title->width());
+    }
+
     void categorySelectedDisablesSave()
     {
         auto dlg = dialog(0, pageItem(QStringLiteral("1")));
