@@ -328,7 +328,8 @@ private slots:
 
         const int titleColumn = list->itemModel()->columnOfTag(TagTitle);
         const auto cellColors = [this, titleColumn](int row) {
-            const QRect cell = list->visualRect(list->itemModel()->index(row, titleColumn)).adjusted(2, 2, -2, -2);
+            const QRect cell =
+                list->visualRect(list->itemModel()->index(row, titleColumn)).adjusted(2, 2, -2, -2);
             const QImage image = list->viewport()->grab(cell).toImage();
             QHash<QRgb, int> counts;
             for (int y = 0; y < image.height(); ++y)

@@ -107,7 +107,8 @@ private slots:
     void longTextsShowTheirStart()
     {
         QStringList data = pageItem(QStringLiteral("7000000000123"));
-        data[ParsedItem::Title] = QStringLiteral("Nikon F3 body with MD-4 motor drive, DE-2 finder and original box");
+        data[ParsedItem::Title] =
+            QStringLiteral("Nikon F3 body with MD-4 motor drive, DE-2 finder and original box");
         auto dlg = dialog(0, data);
         dlg->resize(505, 304);
         dlg->show();

@@ -205,7 +205,8 @@ void TDlgItem::fillSingle()
     dfEnde->setText(TEbayDateTime::fromStoredText(m_data.value(ParsedItem::End)).LocalText(false));
     // The fields are narrow: show each text from its start (a line edit scrolls to its end after
     // setText), and the whole of it as a tip.
-    for (QLineEdit *edit : {dfNummer, dfBezeichnung, dfPrice, dfFirstBid, dfAnzahl, dfAnz_Geb, dfBeendet, dfStart, dfEnde}) {
+    for (QLineEdit *edit :
+         {dfNummer, dfBezeichnung, dfPrice, dfFirstBid, dfAnzahl, dfAnz_Geb, dfBeendet, dfStart, dfEnde}) {
         edit->setCursorPosition(0);
         edit->setToolTip(edit->text());
     }
