@@ -13,6 +13,7 @@
 #include "gui/store/tdlgitem.h"
 #include "support/fakesite.h"
 #include "support/recordingui.h"
+#include "windowfolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,24 +91,8 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     QString iniFile() const { return path(QStringLiteral("bidlark.ini")); }
 
-    MainWindowConfig config() const
-    {
-        MainWindowConfig c;
-        c.location.folder = m_dir->path();
-        c.location.iniFile = iniFile();
-        c.location.dbFile = path(QStringLiteral("bidlark.db"));
-        c.location.htmFile = path(QStringLiteral("bidlark.htm"));
-        c.runtimeFolder = path(QStringLiteral("runtime"));
-        return c;
-    }
-
-    void writeIni(const QString &prg)
-    {
-        QFile f(iniFile());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[PRG]\n");
-        f.write(prg.toUtf8());
-    }
+    MainWindowConfig config() const { return windowConfig(*m_dir); }
+    void writeIni(const QString &prg) { QVERIFY(writePrgSection(iniFile(), prg)); }
 
     // The window on the items page, its downloads going to the fake site, its timer stopped
     // (the tests tick it themselves).
@@ -1155,6 +1140,21 @@ private slots:
         lvb->clearSelection();
         w->mnuDelBookmark->trigger();
         QCOMPARE(lvb->topLevelItemCount(), 1);
+    }
+
+    // Category and product names are shown whole, not cut to the default column width.
+    void bookmarkOverviewShowsWholeNames()
+    {
+        auto w = makeWindow();
+        const QString category = QStringLiteral("Müller's Kameras und Objektive");
+        const QString product = QStringLiteral("Lens 50mm 'f/1.8' with hood and caps");
+        addProduct(*w, addCategory(*w, category), product, QStringLiteral("http://l/search.dll?a=1"));
+        w->pageData->setCurrentIndex(TFrmMainBL2::PageBookmark);
+        QTreeWidget *lvb = w->lvBookmark;
+        QCOMPARE(lvb->topLevelItemCount(), 1);
+        const QFontMetrics fm(lvb->font());
+        QVERIFY(lvb->columnWidth(0) > fm.horizontalAdvance(category));
+        QVERIFY(lvb->columnWidth(1) > fm.horizontalAdvance(product));
     }
 };
 

@@ -21,6 +21,9 @@ void FillBookmarkList(QTreeWidget *lvBookmark, Database &db)
         rows << row;
     }
     lvBookmark->addTopLevelItems(rows);
+    // Names are short next to the addresses: show them whole, the address takes the rest.
+    lvBookmark->resizeColumnToContents(0);
+    lvBookmark->resizeColumnToContents(1);
 }
 
 qint64 BookmarkProductId(const QTreeWidgetItem *row)
