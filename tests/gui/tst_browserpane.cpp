@@ -7,6 +7,7 @@
 #include "gui/store/categorytree.h"
 #include "support/fakesite.h"
 #include "support/recordingui.h"
+#include "windowfolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,13 +35,7 @@ private:
 
     std::unique_ptr<TFrmMainBL2> makeWindow()
     {
-        MainWindowConfig c;
-        c.location.folder = m_dir->path();
-        c.location.iniFile = m_dir->filePath(QStringLiteral("bidlark.ini"));
-        c.location.dbFile = m_dir->filePath(QStringLiteral("bidlark.db"));
-        c.location.htmFile = m_dir->filePath(QStringLiteral("bidlark.htm"));
-        c.runtimeFolder = m_dir->filePath(QStringLiteral("runtime"));
-        auto w = std::make_unique<TFrmMainBL2>(c, &m_ui);
+        auto w = std::make_unique<TFrmMainBL2>(windowConfig(*m_dir), &m_ui);
         w->Timer1->stop();
         w->database().exec(QStringLiteral("update ebayurls set itemurl = '%1' where country = 'USA'")
                                .arg(SqlQuote(m_site->itemPrefix())));

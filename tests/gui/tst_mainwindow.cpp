@@ -6,6 +6,7 @@
 #include "gui/app/trayicon.h"
 #include "support/recordingui.h"
 #include "testconfig.h"
+#include "windowfolder.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -50,24 +51,8 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     QString iniFile() const { return path(QStringLiteral("bidlark.ini")); }
 
-    MainWindowConfig config() const
-    {
-        MainWindowConfig c;
-        c.location.folder = m_dir->path();
-        c.location.iniFile = iniFile();
-        c.location.dbFile = path(QStringLiteral("bidlark.db"));
-        c.location.htmFile = path(QStringLiteral("bidlark.htm"));
-        c.runtimeFolder = path(QStringLiteral("runtime"));
-        return c;
-    }
-
-    void writeIni(const QString &prg)
-    {
-        QFile f(iniFile());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[PRG]\n");
-        f.write(prg.toUtf8());
-    }
+    MainWindowConfig config() const { return windowConfig(*m_dir); }
+    void writeIni(const QString &prg) { QVERIFY(writePrgSection(iniFile(), prg)); }
 
     void writePack(const QString &name, const QString &content)
     {
