@@ -6,6 +6,32 @@
 
 using namespace bidlark;
 
+// Runs a write of its own whenever an error shows, as a job of the window does while a message
+// box runs the event loop, and notes whether that write lasted.
+class WritingUi final : public bidlark::UserInterface
+{
+public:
+    bidlark::Database *db = nullptr;
+    QStringList plain;
+    int writes = 0;
+    int insideTransaction = 0; // boxes shown while a transaction was open
+
+    int showMessageBox(const QString &, const QString &, int flags) override
+    {
+        return (flags & bidlark::MbYesNo) ? bidlark::IdYes : bidlark::IdOk;
+    }
+    void showPlainMessage(const QString &text) override
+    {
+        plain << text;
+        if (db->exec(QStringLiteral("begin")))
+            db->exec(QStringLiteral("rollback"));
+        else
+            ++insideTransaction;
+        if (db->exec(QStringLiteral("insert into kategorie (name) values ('written meanwhile')")))
+            ++writes;
+    }
+};
+
 class TestCatalog : public QObject
 {
     Q_OBJECT
@@ -134,6 +160,66 @@ private slots:
         QVERIFY(!catalog->deleteProduct(p, QStringLiteral("A")));
         QCOMPARE(fx.count(QStringLiteral("select count(*) from item")), 1);
         // and the connection is usable again: no transaction left open
+        QVERIFY(fx.db.exec(QStringLiteral("begin")));
+        QVERIFY(fx.db.exec(QStringLiteral("rollback")));
+    }
+
+    // An error inside a transaction shows only once the transaction has ended, so a write made
+    // while its box is open (an update run's answer) is neither rolled back nor left hanging.
+    void errorsShowAfterTheTransaction_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("delete product") << QStringLiteral("before delete on item") << QStringLiteral("product");
+        QTest::newRow("delete category") << QStringLiteral("before delete on produkt")
+                                         << QStringLiteral("category");
+        QTest::newRow("automove") << QStringLiteral("before update on item") << QStringLiteral("automove");
+    }
+
+    void errorsShowAfterTheTransaction()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, command);
+        const qint64 k = fx.category(QStringLiteral("Cameras"));
+        const qint64 p = fx.product(QStringLiteral("Nikon"), k);
+        fx.item(p, 1);
+        QVERIFY(fx.db.exec(QStringLiteral("create trigger stop %1 begin select raise(abort, 'locked'); end").arg(trigger)));
+        WritingUi writing;
+        writing.db = &fx.db;
+        fx.db.setUserInterface(&writing);
+        Catalog c(fx.db, writing, testText);
+        if (command == QLatin1String("product"))
+            QVERIFY(!c.deleteProduct(p, QStringLiteral("Nikon")));
+        else if (command == QLatin1String("category"))
+            QVERIFY(!c.deleteCategory(k, QStringLiteral("Cameras")));
+        else
+            QCOMPARE(c.automove(AutomoveBy::Seller, {QStringLiteral("1")}), 0);
+        fx.db.setUserInterface(&ui);
+        QCOMPARE(writing.plain, QStringList{QStringLiteral("locked")});
+        QCOMPARE(writing.insideTransaction, 0);
+        QCOMPARE(writing.writes, 1);
+        QCOMPARE(fx.count(QStringLiteral("select count(*) from kategorie where name = 'written meanwhile'")), 1);
+        QCOMPARE(fx.count(QStringLiteral("select count(*) from item where produkt_id = %1").arg(p)), 1);
+        QVERIFY(fx.db.exec(QStringLiteral("begin")));
+        QVERIFY(fx.db.exec(QStringLiteral("rollback")));
+    }
+
+    // A commit that fails undoes the moves: the count says so.
+    void automoveWhoseCommitFailsMovesNothing()
+    {
+        const qint64 k = fx.category(QStringLiteral("Cameras"));
+        const qint64 nikon = fx.product(QStringLiteral("Nikon"), k);
+        fx.item(nikon, 1);
+        // a deferred foreign key that a moved item breaks: the commit refuses
+        QVERIFY(fx.db.exec(QStringLiteral("pragma foreign_keys = on")));
+        QVERIFY(fx.db.exec(QStringLiteral(
+            "create table moved (k references kategorie(id) deferrable initially deferred)")));
+        QVERIFY(fx.db.exec(QStringLiteral("create trigger note after update on item begin "
+                                          "insert into moved values (999); end")));
+        QCOMPARE(catalog->automove(AutomoveBy::Seller, {QStringLiteral("1")}), 0);
+        QCOMPARE(ui.plain.size(), 1);
+        QCOMPARE(fx.count(QStringLiteral("select count(*) from item where produkt_id = %1").arg(nikon)), 1);
+        QCOMPARE(fx.count(QStringLiteral("select count(*) from produkt")), 1);
         QVERIFY(fx.db.exec(QStringLiteral("begin")));
         QVERIFY(fx.db.exec(QStringLiteral("rollback")));
     }

@@ -6,6 +6,8 @@
 
 #include <QVariantList>
 
+#include <utility>
+
 namespace bidlark {
 
 namespace {
@@ -79,21 +81,49 @@ bool Catalog::ask(const QString &question)
     return m_ui.showMessageBox(question, m_text(TxtQuestionCaption), MbQuestion) == IdYes;
 }
 
-bool Catalog::runInTransaction(const QStringList &statements)
+bool Catalog::run(const QString &sql, const std::function<bool(const SqlRow &)> &callback)
+{
+    if (!m_holdErrors)
+        return m_db.execReport(sql, callback);
+    if (m_db.exec(sql, callback))
+        return true;
+    m_heldErrors << m_db.lastError();
+    return false;
+}
+
+bool Catalog::beginHeld()
 {
     if (!m_db.execReport(QStringLiteral("begin")))
         return false;
+    m_holdErrors = true;
+    return true;
+}
+
+bool Catalog::endHeld(bool commit)
+{
+    if (commit && !run(QStringLiteral("commit")))
+        commit = false;
+    if (!commit)
+        m_db.rollback();
+    m_holdErrors = false;
+    const QStringList errors = std::exchange(m_heldErrors, {});
+    for (const QString &e : errors)
+        m_ui.showPlainMessage(e);
+    return commit;
+}
+
+bool Catalog::runInTransaction(const QStringList &statements)
+{
+    if (!beginHeld())
+        return false;
+    bool ok = true;
     for (const QString &sql : statements) {
-        if (!m_db.execReport(sql)) {
-            m_db.rollback();
-            return false;
+        if (!run(sql)) {
+            ok = false;
+            break;
         }
     }
-    if (!m_db.execReport(QStringLiteral("commit"))) {
-        m_db.rollback();
-        return false;
-    }
-    return true;
+    return endHeld(ok);
 }
 
 bool Catalog::deleteProduct(qint64 id, const QString &name)
@@ -152,7 +182,7 @@ qint64 Catalog::FindOrCreateProduct(qint64 categoryId, const QString &name)
                                .arg(SqlQuote(name));
     auto find = [&](bool *ok) {
         qint64 id = 0;
-        *ok = m_db.execReport(select, [&](const SqlRow &row) {
+        *ok = run(select, [&](const SqlRow &row) {
             id = row.text(0).toLongLong();
             return true;
         });
@@ -164,9 +194,7 @@ qint64 Catalog::FindOrCreateProduct(qint64 categoryId, const QString &name)
         return 0; // a failed look-up must not create a second product of the same name
     if (id != 0)
         return id;
-    m_db.execReport(QStringLiteral("insert into produkt (kat_id, name) values (%1, '%2')")
-                        .arg(categoryId)
-                        .arg(SqlQuote(name)));
+    run(QStringLiteral("insert into produkt (kat_id, name) values (%1, '%2')").arg(categoryId).arg(SqlQuote(name)));
     return find(&ok);
 }
 
@@ -280,17 +308,18 @@ int Catalog::automove(AutomoveBy by, const QStringList &numbers)
         }))
         return -1;
 
+    // Without a transaction each move stands on its own; with one, a failed commit moves nothing.
     int moved = 0;
-    m_db.execReport(QStringLiteral("begin"));
+    const bool transaction = beginHeld();
     for (const Move &m : moves) {
         const qint64 id = FindOrCreateProduct(m.categoryId, m.product);
         if (id == 0)
             continue;
-        if (m_db.execReport(QStringLiteral("update item set produkt_id = %1 where id = '%2'").arg(id).arg(m.itemId)))
+        if (run(QStringLiteral("update item set produkt_id = %1 where id = '%2'").arg(id).arg(m.itemId)))
             ++moved;
     }
-    if (!m_db.execReport(QStringLiteral("commit")))
-        m_db.rollback();
+    if (transaction && !endHeld(true))
+        moved = 0;
     return moved;
 }
 

@@ -9,6 +9,7 @@
 namespace bidlark {
 
 class Database;
+struct SqlRow;
 class UserInterface;
 
 // A category or product as the tree shows it.
@@ -81,12 +82,22 @@ public:
 
 private:
     bool ask(const QString &question);
+    // Runs one statement. Its error is shown at once, or, while this class holds a transaction
+    // open, kept until the transaction has ended: a message box runs the event loop, and rows
+    // that a running job writes meanwhile must not be committed or rolled back with ours.
+    bool run(const QString &sql, const std::function<bool(const SqlRow &)> &callback = {});
+    bool beginHeld();
+    // Commits (or, with false or when the commit fails, rolls back), then shows the errors
+    // kept meanwhile; true when committed.
+    bool endHeld(bool commit);
     bool runInTransaction(const QStringList &statements);
     qint64 insertAndTakeId(const QString &sql);
 
     Database &m_db;
     UserInterface &m_ui;
     TextFunction m_text;
+    bool m_holdErrors = false;
+    QStringList m_heldErrors;
 };
 
 } // namespace bidlark
