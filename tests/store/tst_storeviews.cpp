@@ -427,6 +427,37 @@ private slots:
         QCOMPARE(fx.count(QStringLiteral("select count(*) from item where produkt_id = %1").arg(b)), 3);
     }
 
+    // A move the database refuses (read-only file, lock) shows its error and keeps the rows.
+    void refusedDropKeepsTheRows_data()
+    {
+        QTest::addColumn<QStringList>("numbers");
+        QTest::newRow("one row") << QStringList{QStringLiteral("1")};
+        QTest::newRow("two rows") << QStringList{QStringLiteral("1"), QStringLiteral("2")};
+    }
+
+    void refusedDropKeepsTheRows()
+    {
+        QFETCH(QStringList, numbers);
+        const qint64 k = fx.category(QStringLiteral("K"));
+        const qint64 a = fx.product(QStringLiteral("A"), k);
+        const qint64 b = fx.product(QStringLiteral("B"), k);
+        fx.item(a, 1);
+        fx.item(a, 2);
+        tree->FillTree();
+        tree->setCurrentItem(node(QStringLiteral("A")));
+        QCOMPARE(list->itemModel()->rowCount(), 2);
+        QVERIFY(fx.db.exec(
+            QStringLiteral("create trigger stop before update on item begin select raise(abort, 'locked'); end")));
+        QList<int> rows;
+        for (const QString &n : numbers)
+            rows << rowOf(n);
+        selectRows(rows);
+        store->dropOnProduct(b);
+        QCOMPARE(ui.plain, QStringList{QStringLiteral("locked")});
+        QCOMPARE(listNumbers().size(), 2);
+        QCOMPARE(fx.count(QStringLiteral("select count(*) from item where produkt_id = %1").arg(a)), 2);
+    }
+
     void deleteTwoRowsAsksOnce()
     {
         const qint64 p = fx.product(QStringLiteral("P"), fx.category(QStringLiteral("K")));

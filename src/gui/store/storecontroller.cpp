@@ -260,13 +260,10 @@ void StoreController::dropOnProduct(qint64 productId)
             leaving << r;
     }
     FrozenDrawing frozen(m_list);
-    if (rows.size() == 1) {
-        m_catalog.moveItems(productId, numbers);
+    // Rows leave the list only when their items really moved; a refused statement (its text
+    // shown) leaves them where they are stored.
+    if (m_catalog.moveItems(productId, numbers))
         model->removeRowIndexes(leaving);
-    } else {
-        model->removeRowIndexes(leaving);
-        m_catalog.moveItems(productId, numbers);
-    }
 }
 
 void StoreController::showFindDialog(QWidget *parent)
