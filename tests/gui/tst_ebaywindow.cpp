@@ -629,6 +629,51 @@ private slots:
         QCOMPARE(m_ui.messages, QStringList{});
     }
 
+    // The job ends while the close question is still open: the Yes must close the window at
+    // once, since no job is left to do it, and must leave no close-after flag for a later job.
+    void closeAnsweredAfterTheJobEnded_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::newRow("update") << "update";
+        QTest::newRow("harvest") << "harvest";
+    }
+
+    void closeAnsweredAfterTheJobEnded()
+    {
+        QFETCH(QString, job);
+        auto w = makeWindow();
+        const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"),
+                                       listAddress(QStringLiteral("/s/search.dll?p=1")));
+        const QStringList numbers = {"7301", "7302"};
+        for (const QString &n : numbers) {
+            if (job == QLatin1String("update"))
+                addItem(*w, prod, n);
+            serveItem(n, QStringLiteral("25.50"), 100);
+        }
+        serveList("/s/search.dll?p=1", numbers);
+        serveList("/s/search.dll?p=1&skip=50", {});
+        selectProduct(*w, prod);
+        if (job == QLatin1String("update"))
+            w->aAutoUpdate->trigger();
+        else
+            w->mnuSaveList->trigger();
+        QVERIFY(w->updateBusy || w->harvestBusy);
+
+        QSignalSpy done(w.get(), &TFrmMainBL2::shutDownDone);
+        bool endedWhileAsking = false;
+        m_ui.answer = IdYes;
+        m_ui.whileAsking = [&] {
+            endedWhileAsking = QTest::qWaitFor([&] { return !w->updateBusy && !w->harvestBusy; }, 10000);
+        };
+        w->close();
+        m_ui.whileAsking = nullptr;
+        QVERIFY(endedWhileAsking);
+        QCOMPARE(m_ui.questions.size(), 1);
+        QCOMPARE(done.size(), 1);
+        QVERIFY(w->isShutDown());
+        QVERIFY(!w->closeAfterUpdate && !w->closeAfterHarvest);
+    }
+
     // The timer: the update at start-up, the interval updates with catch-up after a sleep, one
     // run per tick, and nothing while a run is under way.
     void timerRuns_data()
@@ -794,6 +839,33 @@ private slots:
         QCOMPARE(m_ui.flags, QList<int>{16});
         QCOMPARE(w->database().scalar(QStringLiteral("select count(*) from item")), QStringLiteral("0"));
         QVERIFY(w->aSaveItem->isEnabled());
+    }
+
+    // Closing while a save waits for its page gives the save up: no dialog, message or row
+    // comes after the window has shut down, and the cursor is back.
+    void closeWhileASaveWaits()
+    {
+        auto w = makeWindow();
+        FakeSite::Response silent;
+        silent.mode = FakeSite::Response::NeverAnswer;
+        m_site->setItemResponse(QStringLiteral("8301"), silent);
+        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+        w->ebay->NavigateTo(m_site->itemPrefix() + QStringLiteral("8301"));
+        QTRY_COMPARE(w->browserItemNumber, qint64(8301));
+        QSignalSpy requests(m_site.get(), &FakeSite::requestReceived);
+        QSignalSpy saved(w->ebay, &EbayController::saveFinished);
+        w->RefreshActionStates();
+        w->aSaveItem->trigger();
+        QVERIFY(w->ebay->isSaving());
+        QTRY_COMPARE(requests.size(), 1);
+
+        QVERIFY(w->close());
+        QVERIFY(saved.wait(5000));
+        QVERIFY(!w->ebay->isSaving());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(m_ui.messages, QStringList{});
+        QCOMPARE(m_ui.questions, QStringList{});
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
     // Every job goes through the proxy of the settings, with its credentials.

@@ -305,28 +305,40 @@ void TFrmMainBL2::pageDataChange()
 
 bool TFrmMainBL2::closeQuery()
 {
+    // The question is modal but the job goes on while it is open. When the job has ended by
+    // the time the user says Yes, nothing is left to close the window: go on closing here, and
+    // take back the close-after flag so that no later job closes the window unasked.
     if (updateBusy) {
-        if (ShowMessageBox(LangText(1075), LangText(1186), MbQuestion) == IdYes) {
-            updateContinue = false;
-            closeAfterUpdate = true;
-            ebay->closeRequested();
-        }
-        return false;
+        if (ShowMessageBox(LangText(1075), LangText(1186), MbQuestion) != IdYes)
+            return false;
+        updateContinue = false;
+        closeAfterUpdate = true;
+        ebay->closeRequested();
+        if (updateBusy || m_shutDown)
+            return false;
+        closeAfterUpdate = false;
+        return closeQuery();
     }
     if (harvestBusy) {
-        if (ShowMessageBox(LangText(1193), LangText(1186), MbQuestion) == IdYes) {
-            harvestContinue = false;
-            closeAfterHarvest = true;
-            ebay->closeRequested();
-        }
-        return false;
+        if (ShowMessageBox(LangText(1193), LangText(1186), MbQuestion) != IdYes)
+            return false;
+        harvestContinue = false;
+        closeAfterHarvest = true;
+        ebay->closeRequested();
+        if (harvestBusy || m_shutDown)
+            return false;
+        closeAfterHarvest = false;
+        return closeQuery();
     }
     if (feedbackBusy) {
-        if (ShowMessageBox(LangText(1303), LangText(1186), MbQuestion) == IdYes) {
-            feedbackContinue = false;
-            closeAfterFeedback = true;
-        }
-        return false;
+        if (ShowMessageBox(LangText(1303), LangText(1186), MbQuestion) != IdYes)
+            return false;
+        feedbackContinue = false;
+        closeAfterFeedback = true;
+        if (feedbackBusy || m_shutDown)
+            return false;
+        closeAfterFeedback = false;
+        return closeQuery();
     }
     return true;
 }
@@ -384,6 +396,8 @@ void TFrmMainBL2::shutDown()
         return;
     m_shutDown = true;
     Timer1->stop();
+    if (ebay)
+        ebay->shutDown();
     if (trayIconShown) {
         m_tray->remove();
         trayIconShown = false;

@@ -325,6 +325,14 @@ void EbayController::closeRequested()
         m_harvester->cancel();
 }
 
+void EbayController::shutDown()
+{
+    if (m_saving) {
+        restoreSaveState();
+        m_httpi->abort();
+    }
+}
+
 void EbayController::restoreSaveState()
 {
     if (m_saving) {

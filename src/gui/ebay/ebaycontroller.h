@@ -68,6 +68,9 @@ public:
     void Timer1Timer();
     // The close protocol has cleared a continue flag: let the job stop soon.
     void closeRequested();
+    // The window shuts down: a save still waiting for its page is given up, so it never goes on
+    // against the closed database or opens its dialog after the window has gone.
+    void shutDown();
 
     // --- bookmarks and harvesting ------------------------------------------------------------
     void ppmTvPopup();
