@@ -329,6 +329,31 @@ private slots:
         QVERIFY(!flags.busy);
     }
 
+    // The user deletes the product a harvest is filling: the rest of its bookmark is left out
+    // (the item under way still lands), and the next bookmark is harvested as usual.
+    void productDeletedDuringItsHarvest()
+    {
+        QVERIFY(f.db->exec(QStringLiteral("insert into kategorie (id, name) values (1, 'K')")));
+        QVERIFY(f.db->exec(QStringLiteral("insert into produkt (id, name, kat_id) values (1, 'a', 1)")));
+        QVERIFY(f.db->exec(QStringLiteral("insert into produkt (id, name, kat_id) values (2, 'b', 1)")));
+        serveList("/search.dll?q=d1", {"1101", "1102", "1103", "1104"});
+        serveList("/search.dll?q=d1&skip=50", {"1105"});
+        serveList("/search.dll?q=d2", {"1111"});
+        serveList("/search.dll?q=d2&skip=50", {});
+        connect(f.site.get(), &FakeSite::requestReceived, this, [&](const FakeSite::Request &r) {
+            if (r.path == f.site->itemPath(QStringLiteral("1102")).toLatin1())
+                QVERIFY(f.db->exec(QStringLiteral("delete from produkt where id = 1")));
+        });
+        const HarvestEnd end = harvest({{search("q=d1"), 1}, {search("q=d2"), 2}});
+        QVERIFY2(f.ui.messages.isEmpty(), qPrintable(f.ui.messages.join(QLatin1Char('\n'))));
+        QCOMPARE(end, HarvestEnd::Completed);
+        QCOMPARE(storedIn(1), 2);
+        QCOMPARE(requestsFor("1103"), 0);
+        QCOMPARE(requestsFor("q=d1&skip=50"), 0);
+        QCOMPARE(storedIn(2), 1);
+        QVERIFY(!flags.busy);
+    }
+
     void emptyListIsHarmless()
     {
         QSignalSpy started(harvester.get(), &Harvester::started);

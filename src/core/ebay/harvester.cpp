@@ -135,6 +135,17 @@ bool Harvester::start(const QList<HarvestBookmark> &bookmarks)
     *m_cont = true;
     m_bookmarks = bookmarks;
     m_bookmark = 0;
+    m_productsAtStart.clear();
+    QStringList ids;
+    for (const HarvestBookmark &b : bookmarks)
+        ids << QString::number(b.productId);
+    SqlTable existing;
+    if (!ids.isEmpty()
+        && m_db.getTable(QStringLiteral("select oid from produkt where oid in (%1)").arg(ids.join(QLatin1Char(','))),
+                         &existing, Database::Errors::Quiet)) {
+        for (int i = 0; i < existing.rowCount(); ++i)
+            m_productsAtStart.insert(existing.value(i, 0).toLongLong());
+    }
     m_totals = HarvestTotals();
     m_end = HarvestEnd::Completed;
     m_stopReason = HarvestEnd::Cancelled;
@@ -176,8 +187,22 @@ void Harvester::nextBookmark()
     fetchPage();
 }
 
+// The user may delete the product a harvest fills while the harvest runs (its commands stay
+// available). Items stored after that would belong to no product and never show anywhere, so the
+// rest of that bookmark is left out.
+bool Harvester::productDeleted() const
+{
+    const qint64 id = m_bookmarks.at(m_bookmark).productId;
+    return m_productsAtStart.contains(id)
+           && m_db.scalar(QStringLiteral("select count(*) from produkt where oid = %1").arg(id)) == QLatin1String("0");
+}
+
 void Harvester::fetchPage()
 {
+    if (productDeleted()) {
+        afterPage(false);
+        return;
+    }
     if (!m_client.get(m_address, this, [this](const FetchResult &r) { onListPage(r); })) {
         m_ui.showMessageBox(text(1067).isEmpty() ? tr("The network client is busy") : text(1067), text(1185), MbError);
         fail(HarvestEnd::Failed);
@@ -226,6 +251,10 @@ void Harvester::nextItem()
     const int count = static_cast<int>(m_numbers.size());
     if (m_item >= count) {
         afterPage(count > 0 && m_address.contains(QLatin1String("search.dll?")));
+        return;
+    }
+    if (productDeleted()) {
+        afterPage(false);
         return;
     }
     QString format = text(1190);

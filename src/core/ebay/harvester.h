@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -110,6 +111,7 @@ private:
     void afterPage(bool more);
     void fail(HarvestEnd end);
     void finish(HarvestEnd end);
+    bool productDeleted() const;
     QString text(int id) const { return m_text ? m_text(id) : QString(); }
 
     Database &m_db;
@@ -122,6 +124,7 @@ private:
     TextFunction m_text;
     QTimer *m_grace;
     int m_graceMs = 2000;
+    QSet<qint64> m_productsAtStart; // the bookmarks' products that had a row when the run began
 
     QList<HarvestBookmark> m_bookmarks;
     int m_bookmark = 0;
