@@ -305,42 +305,30 @@ void TFrmMainBL2::pageDataChange()
 
 bool TFrmMainBL2::closeQuery()
 {
-    // The question is modal but the job goes on while it is open. When the job has ended by
-    // the time the user says Yes, nothing is left to close the window: go on closing here, and
-    // take back the close-after flag so that no later job closes the window unasked.
-    if (updateBusy) {
-        if (ShowMessageBox(LangText(1075), LangText(1186), MbQuestion) != IdYes)
-            return false;
-        updateContinue = false;
-        closeAfterUpdate = true;
-        ebay->closeRequested();
-        if (updateBusy || m_shutDown)
-            return false;
-        closeAfterUpdate = false;
-        return closeQuery();
-    }
-    if (harvestBusy) {
-        if (ShowMessageBox(LangText(1193), LangText(1186), MbQuestion) != IdYes)
-            return false;
-        harvestContinue = false;
-        closeAfterHarvest = true;
-        ebay->closeRequested();
-        if (harvestBusy || m_shutDown)
-            return false;
-        closeAfterHarvest = false;
-        return closeQuery();
-    }
-    if (feedbackBusy) {
-        if (ShowMessageBox(LangText(1303), LangText(1186), MbQuestion) != IdYes)
-            return false;
-        feedbackContinue = false;
-        closeAfterFeedback = true;
-        if (feedbackBusy || m_shutDown)
-            return false;
-        closeAfterFeedback = false;
-        return closeQuery();
-    }
+    if (updateBusy)
+        return askToEndJob(updateBusy, updateContinue, closeAfterUpdate, 1075);
+    if (harvestBusy)
+        return askToEndJob(harvestBusy, harvestContinue, closeAfterHarvest, 1193);
+    if (feedbackBusy)
+        return askToEndJob(feedbackBusy, feedbackContinue, closeAfterFeedback, 1303);
     return true;
+}
+
+// The question is modal but the job goes on while it is open. When the job has ended by the
+// time the user says Yes, nothing is left to close the window: go on closing here, and take back
+// the close-after flag so that no later job closes the window unasked.
+bool TFrmMainBL2::askToEndJob(const bool &busy, bool &cont, bool &closeAfter, int questionId)
+{
+    if (ShowMessageBox(LangText(questionId), LangText(1186), MbQuestion) != IdYes)
+        return false;
+    cont = false;
+    closeAfter = true;
+    if (ebay)
+        ebay->closeRequested();
+    if (busy || m_shutDown)
+        return false;
+    closeAfter = false;
+    return closeQuery();
 }
 
 void TFrmMainBL2::closeEvent(QCloseEvent *event)

@@ -386,6 +386,9 @@ private:
     void applyColumnVisibility();
     // Steps 1 to 3 of the close protocol; false keeps the window open.
     bool closeQuery();
+    // Asks whether a running job should end (text questionId); Yes clears its continue flag and
+    // sets its close-after flag. True when the close may go on at once.
+    bool askToEndJob(const bool &busy, bool &cont, bool &closeAfter, int questionId);
     void shutDown();
     void collectWindowSettings();
 
