@@ -43,6 +43,11 @@ QList<int> listIds()
            + range(1290, 1296);   // feedback columns
 }
 
+QList<int> localeIds()
+{
+    return {4000}; // the locale of Qt's own dialog texts
+}
+
 QList<int> hintIds()
 {
     return {2008, 2009, 2010, 2011, 2013, 2020, 2021, 2205};
@@ -72,7 +77,7 @@ QList<int> messageIds()
 
 QList<int> allIds()
 {
-    QList<int> ids = mainWindowIds() + listIds() + hintIds() + dialogIds() + messageIds();
+    QList<int> ids = mainWindowIds() + listIds() + hintIds() + dialogIds() + messageIds() + localeIds();
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     return ids;
@@ -281,6 +286,21 @@ private slots:
         const Language german = loadPack(QStringLiteral("german"));
         const Language english = loadPack(QStringLiteral("english"));
         QCOMPARE(german.ids(), english.ids());
+    }
+
+    // Qt's own dialogs look for qtbase_<locale>.qm.
+    void qtLocale_data()
+    {
+        QTest::addColumn<QString>("pack");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("german") << QStringLiteral("german") << QStringLiteral("de");
+        QTest::newRow("english") << QStringLiteral("english") << QStringLiteral("en");
+    }
+    void qtLocale()
+    {
+        QFETCH(QString, pack);
+        QFETCH(QString, locale);
+        QCOMPARE(loadPack(pack).text(4000), locale);
     }
 
     void germanWording_data()

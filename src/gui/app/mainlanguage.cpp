@@ -51,10 +51,14 @@ void TFrmMainBL2::LoadLanguage()
 {
     m_language.reset();
     auto pack = std::make_unique<Language>();
-    // A missing pack leaves every caption as it is and every text empty.
-    if (!pack->load(Language::packFile(m_config.runtimeFolder, settings.language)))
+    // A missing pack leaves every caption as it is and every text empty, and Qt's dialogs in
+    // their own English.
+    if (!pack->load(Language::packFile(m_config.runtimeFolder, settings.language))) {
+        m_qtTranslation.remove();
         return;
+    }
     m_language = std::move(pack);
+    m_qtTranslation.install(LangText(4000));
 
     applyMainTexts();
 

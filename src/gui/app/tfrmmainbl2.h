@@ -5,6 +5,7 @@
 #include "core/analysis/itemfilter.h"
 #include "core/app/settings.h"
 #include "core/store/database.h"
+#include "gui/app/qttranslation.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -78,6 +79,8 @@ public:
     // --- shared services -------------------------------------------------------------------
     bidlark::Database &database() { return m_db; }
     const bidlark::Language *language() const { return m_language.get(); }
+    // Qt's own dialog texts in the locale the pack names (text 4000).
+    const bidlark::gui::QtTranslation &qtTranslation() const { return m_qtTranslation; }
     QString LangText(int id) const { return bidlark::LangText(m_language.get(), id); }
     bidlark::UserInterface &userInterface() { return *m_ui; }
     // Flags 16 (error), 36 (question, Yes = 6) or 64 (information).
@@ -404,6 +407,7 @@ private:
     bidlark::UserInterface *m_ui = nullptr;
     bidlark::Database m_db;
     std::unique_ptr<bidlark::Language> m_language;
+    bidlark::gui::QtTranslation m_qtTranslation;
     bidlark::gui::TrayIcon *m_tray = nullptr;
     QStandardItemModel *m_lvPlaceholderModel = nullptr;
     QList<ListColumn> m_lvColumns;
