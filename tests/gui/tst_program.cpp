@@ -36,14 +36,16 @@ private:
         return true;
     }
 
-    // Waits for a top-level window whose title contains this text; its window id, or empty when
-    // it did not appear in time.
-    static QByteArray waitForWindow(const QString &title, int timeoutMs)
+    // Waits for a top-level window of this process whose title contains this text; its window
+    // id, or empty when it did not appear in time. Asking by process keeps a window that an
+    // earlier, killed copy left for a moment from being taken for the new one.
+    static QByteArray waitForWindow(const QProcess &process, const QString &title, int timeoutMs)
     {
         QProcess search;
         search.start(QStringLiteral("xdotool"),
                      {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                      QStringLiteral("--name"), title});
+                      QStringLiteral("--pid"), QString::number(process.processId()), QStringLiteral("--name"),
+                      title});
         if (!search.waitForFinished(timeoutMs)) {
             search.kill();
             search.waitForFinished();
@@ -91,7 +93,7 @@ private slots:
         first.setProcessChannelMode(QProcess::ForwardedChannels);
         first.start(m_program, {});
         QVERIFY(first.waitForStarted());
-        const QByteArray window = waitForWindow(QStringLiteral("Bidlark 2.1"), 30000);
+        const QByteArray window = waitForWindow(first, QStringLiteral("Bidlark 2.1"), 30000);
         QVERIFY2(!window.isEmpty(), "the main window did not appear");
         QCOMPARE(windowTitle(window), QStringLiteral("Bidlark 2.1"));
 
@@ -140,7 +142,7 @@ private slots:
         third.setProcessChannelMode(QProcess::ForwardedChannels);
         third.start(m_program, {});
         QVERIFY(third.waitForStarted());
-        QVERIFY2(!waitForWindow(QStringLiteral("Bidlark 2.1"), 30000).isEmpty(),
+        QVERIFY2(!waitForWindow(third, QStringLiteral("Bidlark 2.1"), 30000).isEmpty(),
                  "the window did not appear again");
         ::kill(static_cast<pid_t>(third.processId()), SIGINT);
         QVERIFY(third.waitForFinished(15000));
@@ -155,7 +157,7 @@ private slots:
         crashed.setProcessChannelMode(QProcess::ForwardedChannels);
         crashed.start(m_program, {});
         QVERIFY(crashed.waitForStarted());
-        QVERIFY2(!waitForWindow(QStringLiteral("Bidlark 2.1"), 30000).isEmpty(),
+        QVERIFY2(!waitForWindow(crashed, QStringLiteral("Bidlark 2.1"), 30000).isEmpty(),
                  "the main window did not appear");
         ::kill(static_cast<pid_t>(crashed.processId()), SIGKILL);
         QVERIFY(crashed.waitForFinished(15000));
@@ -167,7 +169,7 @@ private slots:
         next.setProcessChannelMode(QProcess::ForwardedChannels);
         next.start(m_program, {});
         QVERIFY(next.waitForStarted());
-        QVERIFY2(!waitForWindow(QStringLiteral("Bidlark 2.1"), 30000).isEmpty(),
+        QVERIFY2(!waitForWindow(next, QStringLiteral("Bidlark 2.1"), 30000).isEmpty(),
                  "the next start did not show its window");
         QCOMPARE(next.state(), QProcess::Running);
         ::kill(static_cast<pid_t>(next.processId()), SIGTERM);
