@@ -253,6 +253,24 @@ bool Catalog::moveItems(qint64 productId, const QStringList &numbers)
                                .arg(sqlNumberList(numbers)));
 }
 
+bool Catalog::itemDialogFields(const QString &number, QStringList *fields)
+{
+    fields->clear();
+    SqlTable table;
+    if (!m_db.getTable(QStringLiteral("select bezeichnung, nummer, waehrung, preis, startpreis, menge, anz_gebote, "
+                                      "beendet, kaufart, beginn, ende, seller, reserve_price, reserved_01, region "
+                                      "from item where nummer = ")
+                           + sqlNumber(number),
+                       &table, Database::Errors::Report))
+        return false;
+    if (table.rowCount() == 0)
+        return true;
+    for (int c = 0; c < table.columnCount(); ++c)
+        *fields << SqlQuote(table.value(0, c));
+    *fields << QStringLiteral(" ");
+    return true;
+}
+
 bool Catalog::deleteItems(const QStringList &numbers)
 {
     if (numbers.isEmpty())

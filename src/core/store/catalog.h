@@ -67,6 +67,11 @@ public:
     // every stored row with one of the numbers. True when rows were deleted.
     bool deleteItems(const QStringList &numbers);
 
+    // The stored fields of one item as the save dialog takes them: the first 15 of the page
+    // reader's record, as SQL-ready texts, and a blank for the last. False when the statement
+    // failed (its error shown); an empty list when no row has the number.
+    bool itemDialogFields(const QString &number, QStringList *fields);
+
     // Asks text 1327, then moves each item to the product "<its product> (<value>)" of the same
     // category, created when missing, in one transaction. Returns the number of items moved, or
     // -1 when the user said No or the query failed.

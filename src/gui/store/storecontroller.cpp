@@ -193,22 +193,13 @@ void StoreController::editItems(QWidget *parent)
         return;
     if (numbers.size() == 1) {
         const QString number = numbers.first();
-        SqlTable table;
-        if (!m_db.getTable(QStringLiteral("select bezeichnung, nummer, waehrung, preis, startpreis, menge, anz_gebote, "
-                                          "beendet, kaufart, beginn, ende, seller, reserve_price, reserved_01, region "
-                                          "from item where nummer = ")
-                               + Catalog::sqlNumber(number),
-                           &table, Database::Errors::Report))
+        QStringList data;
+        if (!m_catalog.itemDialogFields(number, &data))
             return;
-        if (table.rowCount() == 0) {
+        if (data.isEmpty()) {
             m_ui.showMessageBox(FormatText(m_text(1056), {number}), m_text(1185), MbError);
             return;
         }
-        // The save dialog takes SQL-ready texts, as the page parser gives them.
-        QStringList data;
-        for (int c = 0; c < 15; ++c)
-            data << SqlQuote(table.value(0, c));
-        data << QStringLiteral(" ");
         if (openItemDialog(parent, 1, data))
             FillItemList();
     } else {

@@ -307,24 +307,16 @@ bool TDlgItem::Save()
     const qint64 product = CategoryTree::nodeId(node);
     if (product == 0)
         return false;
-    QString sql;
     switch (m_mode) {
     case 0:
-        sql = ItemStatements::insert(ParsedItem::fromFields(m_data), product, nowLocal());
-        break;
+        return m_db.execReport(ItemStatements::insert(ParsedItem::fromFields(m_data), product, nowLocal()));
     case 1:
-        sql = ItemStatements::updateFromDialog(ParsedItem::fromFields(m_data), product, nowLocal());
-        break;
+        return m_db.execReport(ItemStatements::updateFromDialog(ParsedItem::fromFields(m_data), product, nowLocal()));
     case 2:
-        if (m_data.isEmpty())
-            return false;
-        sql = QStringLiteral("update item set produkt_id = %1 where nummer in ").arg(product)
-            + Catalog::sqlNumberList(m_data);
-        break;
+        return m_catalog->moveItems(product, m_data);
     default:
         return false;
     }
-    return m_db.execReport(sql);
 }
 
 QTreeWidgetItem *TDlgItem::newCategory()
