@@ -31,6 +31,18 @@ struct BookmarkEntry
     qint64 productId = 0;
 };
 
+// A bookmark to harvest: a result list address and the product its items go to.
+struct HarvestBookmark
+{
+    QString url;
+    qint64 productId = 0;
+};
+
+// The bookmark of one product (none when `url` is NULL or empty) and the bookmarks of a
+// category's products, for a harvest; a failed query shows its error.
+QList<HarvestBookmark> ProductBookmark(Database &db, qint64 productId);
+QList<HarvestBookmark> CategoryBookmarks(Database &db, qint64 categoryId);
+
 // Every product with a bookmark that is not empty, ordered by category name.
 QList<BookmarkEntry> BookmarkOverview(Database &db);
 

@@ -70,32 +70,6 @@ QStringList CollectItemNumbers(QString page)
     return numbers;
 }
 
-QList<HarvestBookmark> ProductBookmark(Database &db, qint64 productId)
-{
-    QList<HarvestBookmark> out;
-    SqlTable t;
-    if (db.getTable(QStringLiteral("select url from produkt where oid = %1").arg(productId), &t, Database::Errors::Report)
-        && t.rowCount() > 0 && !t.isNull(0, 0) && !t.value(0, 0).isEmpty())
-        out << HarvestBookmark{t.value(0, 0), productId};
-    return out;
-}
-
-QList<HarvestBookmark> CategoryBookmarks(Database &db, qint64 categoryId)
-{
-    QList<HarvestBookmark> out;
-    SqlTable t;
-    if (!db.getTable(QStringLiteral("select p.url, p.id from produkt p, kategorie k where p.kat_id = k.id and  "
-                                    "p.url is not NULL and k.id = %1")
-                         .arg(categoryId),
-                     &t, Database::Errors::Report))
-        return out;
-    for (int i = 0; i < t.rowCount(); ++i) {
-        if (!t.value(i, 0).isEmpty())
-            out << HarvestBookmark{t.value(i, 0), t.value(i, 1).toLongLong()};
-    }
-    return out;
-}
-
 Harvester::Harvester(Database &db, UserInterface &ui, WebClient &client, QObject *parent)
     : QObject(parent), m_db(db), m_ui(ui), m_client(client), m_fetcher(new ItemFetcher(db, ui, client, this)),
       m_grace(new QTimer(this))

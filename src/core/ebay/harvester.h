@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ebay/bookmarks.h"
 #include "core/ebay/fetchandstore.h"
 #include "core/ebay/runflags.h"
 
@@ -30,18 +31,6 @@ void SetSkip(QString &address, int count);
 // The item numbers a result list page links to ("&item=" followed by digits, also written with
 // "&amp;"), without duplicates, in the order of their first link.
 QStringList CollectItemNumbers(QString page);
-
-// A bookmark to harvest: a result list address and the product its items go to.
-struct HarvestBookmark
-{
-    QString url;
-    qint64 productId = 0;
-};
-
-// The bookmark of one product (none when `url` is NULL or empty) and the bookmarks of a
-// category's products.
-QList<HarvestBookmark> ProductBookmark(Database &db, qint64 productId);
-QList<HarvestBookmark> CategoryBookmarks(Database &db, qint64 categoryId);
 
 enum class HarvestEnd {
     Completed,        // every page of every bookmark was read
