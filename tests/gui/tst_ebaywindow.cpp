@@ -1021,6 +1021,37 @@ private slots:
         verifyIdle(*w);
     }
 
+    // A finished update leaves its continue flag set; cancel must still stop the harvest that
+    // runs now, at the first click.
+    void cancelStopsAHarvestAfterAnEarlierUpdate()
+    {
+        auto w = makeWindow();
+        addItem(*w, 1, QStringLiteral("9301"));
+        serveItem(QStringLiteral("9301"));
+        QSignalSpy updated(w->ebay, &EbayController::updateFinished);
+        w->aAutoUpdate->trigger();
+        QVERIFY(updated.wait(10000));
+        QVERIFY(!w->updateBusy);
+
+        const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"),
+                                       listAddress(QStringLiteral("/search.dll?q=c")));
+        const QStringList numbers = {"9311", "9312", "9313", "9314"};
+        serveList("/search.dll?q=c", numbers);
+        for (const QString &n : numbers)
+            serveItem(n, QStringLiteral("25.50"), 100);
+        selectProduct(*w, prod);
+        int items = 0;
+        connect(&w->ebay->harvester(), &Harvester::progress, this, [&] {
+            if (++items == 2)
+                w->aCancelUpdate->trigger();
+        });
+        QVERIFY(runHarvest(*w, [&] { w->mnuSaveList->trigger(); }));
+        QCOMPARE(w->ebay->harvester().lastEnd(), HarvestEnd::Cancelled);
+        QCOMPARE(itemRequests(QStringLiteral("9313")), 0);
+        QVERIFY(m_ui.messages.isEmpty());
+        verifyIdle(*w);
+    }
+
     void harvestFailureShowsOnceAndEnds()
     {
         auto w = makeWindow();

@@ -309,11 +309,13 @@ void EbayController::aUpdateItemExecute()
         UpdateItems(condition);
 }
 
+// A run that ended normally leaves its continue flag set: only a running job's flag counts, or
+// the first click during a harvest would go to an update that no longer runs.
 void EbayController::aCancelUpdateExecute()
 {
-    if (w.updateContinue)
+    if (w.updateBusy && w.updateContinue)
         m_updateRun->cancel();
-    else if (w.harvestContinue)
+    else if (w.harvestBusy && w.harvestContinue)
         m_harvester->cancel();
 }
 
