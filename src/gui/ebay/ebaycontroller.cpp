@@ -72,9 +72,9 @@ EbayController::EbayController(TFrmMainBL2 &window)
     m_harvester->setFlags(&w.harvestBusy, &w.harvestContinue);
     m_harvester->setTextFunction(texts);
     connect(m_updateRun, &UpdateRun::started, this, &EbayController::onUpdateStarted);
-    connect(m_updateRun, &UpdateRun::progress, this, &EbayController::onUpdateProgress);
+    connect(m_updateRun, &UpdateRun::progress, this, &EbayController::showProgress);
     connect(m_updateRun, &UpdateRun::finished, this, &EbayController::onUpdateFinished);
-    connect(m_harvester, &Harvester::progress, this, &EbayController::onHarvestProgress);
+    connect(m_harvester, &Harvester::progress, this, &EbayController::showProgress);
     connect(m_harvester, &Harvester::finished, this, &EbayController::onHarvestFinished);
 
     // The pane itself is light; its web view comes with the first navigation.
@@ -250,7 +250,8 @@ void EbayController::onUpdateStarted()
     showStrip();
 }
 
-void EbayController::onUpdateProgress(int percent, const QString &label)
+// Both jobs report through the one strip.
+void EbayController::showProgress(int percent, const QString &label)
 {
     w.progressUpdate->setValue(percent);
     w.lblUpdate2->setText(label);
@@ -628,13 +629,6 @@ void EbayController::pbDirectListClick()
     if (!node || productId == 0)
         return;
     startHarvest({HarvestBookmark{w.dfURL->text(), productId}}, true);
-}
-
-void EbayController::onHarvestProgress(int percent, const QString &label)
-{
-    w.progressUpdate->setValue(percent);
-    w.lblUpdate2->setText(label);
-    w.RefreshActionStates();
 }
 
 void EbayController::onHarvestFinished()

@@ -107,9 +107,8 @@ private:
     void onStatusText(const QString &text);
     void onNavigationComplete(const QString &address);
     void onUpdateStarted();
-    void onUpdateProgress(int percent, const QString &label);
+    void showProgress(int percent, const QString &label);
     void onUpdateFinished();
-    void onHarvestProgress(int percent, const QString &label);
     void onHarvestFinished();
     void startHarvest(const QList<HarvestBookmark> &bookmarks, bool direct);
     bool canStartHarvest() const;
