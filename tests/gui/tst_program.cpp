@@ -20,6 +20,9 @@ private:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        // The window needs no OpenGL. Mesa's drivers, loaded for it and unloaded at exit, leave
+        // an allocation LeakSanitizer cannot name, so it cannot be suppressed by library.
+        env.insert(QStringLiteral("QT_XCB_GL_INTEGRATION"), QStringLiteral("none"));
         env.insert(QStringLiteral("BIDLARK_INSTANCE_NAME"), m_dir.filePath(QStringLiteral("instance")));
         return env;
     }
