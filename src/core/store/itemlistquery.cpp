@@ -1,6 +1,7 @@
 #include "core/store/itemlistquery.h"
 
 #include "core/ebay/ebaydatetime.h"
+#include "core/store/itemcolumns.h"
 #include "core/store/database.h"
 
 #include <QDateTime>
@@ -13,43 +14,14 @@ namespace bidlark {
 
 ItemSortKind itemSortKind(int tag)
 {
-    switch (tag) {
-    case TagNumber:
-        return ItemSortKind::Number;
-    case TagPrice:
-    case TagStartPrice:
-        return ItemSortKind::Real;
-    case TagStartQuantity:
-    case TagQuantity:
-    case TagBids:
-        return ItemSortKind::Integer;
-    case TagBegin:
-    case TagEnd:
-    case TagInsertDate:
-    case TagLastUpdate:
-        return ItemSortKind::DateTime;
-    default:
-        return (tag > 0 && tag < TagCount) ? ItemSortKind::Text : ItemSortKind::None;
-    }
+    const ItemColumn *c = itemColumn(tag);
+    return c ? c->sortKind : ItemSortKind::None;
 }
 
 int itemColumnAlignment(int tag)
 {
-    switch (tag) {
-    case TagRemaining:
-    case TagEnded:
-    case TagPurchase:
-    case TagReserve:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case TagPrice:
-    case TagStartPrice:
-    case TagStartQuantity:
-    case TagQuantity:
-    case TagBids:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
-    }
+    const ItemColumn *c = itemColumn(tag);
+    return c ? c->alignment : int(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 double leadingReal(const QString &text)

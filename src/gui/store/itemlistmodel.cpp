@@ -1,5 +1,7 @@
 #include "gui/store/itemlistmodel.h"
 
+#include "core/store/itemcolumns.h"
+
 #include "gui/store/storeicons.h"
 
 #include <QBrush>
@@ -19,11 +21,7 @@ ItemListModel::ItemListModel(QObject *parent) : QAbstractTableModel(parent)
 
 QString ItemListModel::defaultCaption(int tag)
 {
-    static const char *const captions[TagCount] = {
-        "Nummer", "Bezeichnung", "Verbleibende Zeit", "Preis", "Startpreis", "Währung", "Produkt",
-        "Start Menge", "Menge", "Anz. gebote", "Beendet", "Kaufart", "Beginn", "Ende", "Insert Date",
-        "Last Update", "Seller", "Reserve Price", "Country", "Region"};
-    return (tag >= 0 && tag < TagCount) ? QString::fromUtf8(captions[tag]) : QString();
+    return itemColumnDefaultCaption(tag);
 }
 
 void ItemListModel::setColumnSequence(const QStringList &sequence)

@@ -1,0 +1,73 @@
+#pragma once
+
+// Names of the language pack texts the code asks for. The packs (resources/language/*.lang)
+// hold the texts by number; the numbers are fixed by the packs users have translated, so a
+// name here never changes its number.
+namespace bidlark::TextId {
+
+// Message box captions.
+inline constexpr int CaptionError = 1185;
+inline constexpr int CaptionQuestion = 1186;
+inline constexpr int CaptionInformation = 1188;
+
+// Start-up and close protocol.
+inline constexpr int DatabaseCannotOpen = 1053;
+inline constexpr int DatabaseOldLayout = 1202;
+inline constexpr int QuestionStopUpdate = 1075;
+inline constexpr int QuestionStopHarvest = 1193;
+inline constexpr int QuestionStopFeedback = 1303;
+
+// Menus, commands and pages (captions the window and its pages set).
+inline constexpr int MenuFile = 1001;
+inline constexpr int Exit = 1002;
+inline constexpr int MenuBrowser = 1003;
+inline constexpr int PageBrowser = 1004;
+inline constexpr int PageItems = 1005;
+inline constexpr int PageList = 1006;
+inline constexpr int PageStatistics = 1007;
+inline constexpr int MenuEdit = 1022;
+inline constexpr int MenuHelp = 1051;
+inline constexpr int About = 1052;
+inline constexpr int PageCharts = 1077;
+inline constexpr int PageOverview = 1159;
+inline constexpr int PageAlarms = 1222;
+inline constexpr int PageBookmarks = 1223;
+inline constexpr int MenuAutomove = 1328;
+inline constexpr int MenuCompareList = 1339;
+inline constexpr int CurrencyLabel = 1114;
+
+// Lists.
+inline constexpr int ItemColumnBase = 1023;      // + column tag (0 = number)
+inline constexpr int StatisticsColumnBase = 1079; // 17 columns
+inline constexpr int ChartKindBase = 1101;        // 5 chart kinds
+inline constexpr int AlarmColumnBase = 1225;      // 4 columns
+inline constexpr int BookmarkColumnBase = 1236;   // 3 columns
+inline constexpr int FeedbackColumnBase = 1290;   // 7 columns
+inline constexpr int MonthNames = 1111;
+inline constexpr int WeekdayNames = 1112;
+inline constexpr int RemainingTime = 1221;
+
+// Tree.
+inline constexpr int AlarmNode = 1220;
+inline constexpr int WatchedNode = 1269;
+inline constexpr int BookmarkReplace = 1166;
+
+// eBay access.
+inline constexpr int ConnectionFailed = 1067;
+inline constexpr int SiteUnavailable = 1078;
+inline constexpr int InvalidItem = 1218;
+inline constexpr int NotAnItemPage = 1219;
+inline constexpr int Stored = 1115;
+inline constexpr int SaveItem = 1011;
+inline constexpr int UpdateStrip = 1121;
+inline constexpr int UpdateProgress = 1072;
+inline constexpr int HarvestProgress = 1190;
+
+// Item search.
+inline constexpr int NotFound = 1120;
+inline constexpr int ItemNotStored = 1056;
+
+// The pack's locale (Qt's own dialog texts and date formats).
+inline constexpr int Locale = 4000;
+
+} // namespace bidlark::TextId
