@@ -15,7 +15,6 @@ class TestHarvester : public QObject
     NetworkFixture f;
     std::unique_ptr<WebClient> client;
     std::unique_ptr<Harvester> harvester;
-    RunFlags flags;
 
     HarvestEnd harvest(const QList<HarvestBookmark> &bookmarks)
     {
@@ -54,8 +53,6 @@ private slots:
         QVERIFY(f.setUp());
         client = std::make_unique<WebClient>();
         harvester = std::make_unique<Harvester>(*f.db, f.ui, *client);
-        flags = RunFlags();
-        harvester->setFlags(&flags);
         harvester->setTextFunction(&NetworkFixture::langText);
         harvester->setDownloadPrefix(f.site->itemPrefix());
     }
@@ -157,7 +154,7 @@ private slots:
         QCOMPARE(harvester->totals().stored, 3);
         QCOMPARE(progress.size(), 3);
         QCOMPARE(progress.at(0).at(1).toString(), QStringLiteral("T1190"));
-        QVERIFY(!flags.busy);
+        QVERIFY(!harvester->isRunning());
     }
 
     void progressLabelHasPagePositionAndCount()
@@ -199,7 +196,7 @@ private slots:
         QCOMPARE(f.ui.messages.size(), 1);
         QCOMPARE(f.ui.flags, QList<int>{16});
         QCOMPARE(f.site->requestCount(), 0);
-        QVERIFY(!flags.busy);
+        QVERIFY(!harvester->isRunning());
     }
 
     void listWithoutSearchIsReadOnce()
@@ -265,7 +262,7 @@ private slots:
         QCOMPARE(f.ui.messages, QStringList{QStringLiteral("T1078")});
         QCOMPARE(storedIn(1), 1);
         QCOMPARE(storedIn(2), 0);
-        QVERIFY(!flags.busy);
+        QVERIFY(!harvester->isRunning());
     }
 
     void listPageFailures_data()
@@ -295,7 +292,7 @@ private slots:
         if (!message.isEmpty())
             QCOMPARE(f.ui.messages.first(), message);
         QCOMPARE(f.site->requestCount(), 1); // no further bookmark
-        QVERIFY(!flags.busy);
+        QVERIFY(!harvester->isRunning());
         QVERIFY(!client->isBusy());
     }
 
@@ -309,7 +306,7 @@ private slots:
         QCOMPARE(harvest({{search("q=d"), 1}}), HarvestEnd::Failed);
         QCOMPARE(f.ui.messages, QStringList{QStringLiteral("T1067")});
         QCOMPARE(storedIn(1), 0);
-        QVERIFY(!flags.busy);
+        QVERIFY(!harvester->isRunning());
     }
 
     void cancelDuringACategoryHarvest()
@@ -326,7 +323,7 @@ private slots:
         QCOMPARE(storedIn(2), 0);
         QVERIFY(requestsFor("q=c2") == 0);
         QVERIFY(!f.site->requestedPaths().contains(f.site->itemPath(QStringLiteral("1003")).toLatin1()));
-        QVERIFY(!flags.busy);
+        QVERIFY(!harvester->isRunning());
     }
 
     // The user deletes the product a harvest is filling: the rest of its bookmark is left out
@@ -351,7 +348,7 @@ private slots:
         QCOMPARE(requestsFor("1103"), 0);
         QCOMPARE(requestsFor("q=d1&skip=50"), 0);
         QCOMPARE(storedIn(2), 1);
-        QVERIFY(!flags.busy);
+        QVERIFY(!harvester->isRunning());
     }
 
     void emptyListIsHarmless()

@@ -15,7 +15,6 @@ class TestUpdateRun : public QObject
     NetworkFixture f;
     std::unique_ptr<WebClient> client;
     std::unique_ptr<UpdateRun> run;
-    RunFlags flags;
 
     // Starts a run and waits for its end; returns how it ended.
     UpdateEnd runToEnd(const QString &condition = QString())
@@ -32,8 +31,6 @@ private slots:
         QVERIFY(f.setUp());
         client = std::make_unique<WebClient>();
         run = std::make_unique<UpdateRun>(*f.db, f.ui, *client);
-        flags = RunFlags();
-        run->setFlags(&flags);
         run->setTextFunction(&NetworkFixture::langText);
         run->setDownloadPrefix(f.site->itemPrefix());
     }
@@ -51,15 +48,37 @@ private slots:
         QSignalSpy progress(run.get(), &UpdateRun::progress);
         QSignalSpy finished(run.get(), &UpdateRun::finished);
         QVERIFY(run->start(QString()));
-        QVERIFY(flags.busy);
+        QVERIFY(run->isRunning());
         QCOMPARE(started.size(), 1);
         QVERIFY(finished.isEmpty()); // the end comes through the event loop
         QTRY_COMPARE(finished.size(), 1);
         QCOMPARE(finished.first().first().value<UpdateEnd>(), UpdateEnd::Completed);
-        QVERIFY(!flags.busy);
+        QVERIFY(!run->isRunning());
         QCOMPARE(progress.size(), 0);
         QCOMPARE(f.site->requestCount(), 0);
         QVERIFY(f.ui.messages.isEmpty());
+    }
+
+    // The window follows the busy state through runningChanged: true at the start, false just
+    // before finished(), when isRunning() already says so. A cancel after the end changes nothing.
+    void runningStateAroundTheEnd()
+    {
+        QVERIFY(f.addItem(QStringLiteral("1501")));
+        f.serveItem(QStringLiteral("1501"));
+        QStringList events;
+        connect(run.get(), &Job::runningChanged, this, [&](bool running) {
+            events << QStringLiteral("running=%1 busy=%2").arg(running).arg(run->isRunning());
+        });
+        connect(run.get(), &UpdateRun::finished, this, [&] {
+            events << QStringLiteral("finished busy=%1 continuing=%2").arg(run->isRunning()).arg(run->isContinuing());
+        });
+        QCOMPARE(runToEnd(), UpdateEnd::Completed);
+        QCOMPARE(events, (QStringList{"running=1 busy=1", "running=0 busy=0", "finished busy=0 continuing=0"}));
+        run->cancel();
+        QVERIFY(!run->isRunning());
+        QVERIFY(!run->isContinuing());
+        QCOMPARE(runToEnd(), UpdateEnd::Completed);
+        QCOMPARE(run->totals().updated, 1);
     }
 
     void refreshesDeletesAndSkips()
@@ -138,7 +157,7 @@ private slots:
         QCOMPARE(f.ui.plain.size(), 1);
         QVERIFY(f.ui.plain.first().contains(QLatin1String("no_such_column")));
         QCOMPARE(f.site->requestCount(), 0);
-        QVERIFY(!flags.busy);
+        QVERIFY(!run->isRunning());
     }
 
     void cancelDuringTheThirdOfTen()
@@ -162,8 +181,8 @@ private slots:
         QCOMPARE(f.field(QStringLiteral("4003"), QStringLiteral("preis")).toDouble(), 99.0);
         QCOMPARE(f.field(QStringLiteral("4004"), QStringLiteral("preis")).toDouble(), 1.0);
         QCOMPARE(run->totals().updated, 3);
-        QVERIFY(!flags.busy);
-        QVERIFY(!flags.cont);
+        QVERIFY(!run->isRunning());
+        QVERIFY(!run->isContinuing());
         QVERIFY(f.ui.messages.isEmpty());
     }
 
@@ -201,7 +220,7 @@ private slots:
         QCOMPARE(f.field(QStringLiteral("61"), QStringLiteral("preis")).toDouble(), 25.5);
         QCOMPARE(f.field(QStringLiteral("63"), QStringLiteral("preis")).toDouble(), 1.0);
         QCOMPARE(f.field(QStringLiteral("64"), QStringLiteral("preis")).toDouble(), 1.0);
-        QVERIFY(!flags.busy);
+        QVERIFY(!run->isRunning());
     }
 
     void failuresEndTheRun_data()
@@ -249,7 +268,7 @@ private slots:
         QCOMPARE(f.field(QStringLiteral("72"), QStringLiteral("preis")).toDouble(), 1.0);
         QCOMPARE(f.field(QStringLiteral("73"), QStringLiteral("preis")).toDouble(), 1.0);
         QCOMPARE(f.site->requestCount(), 2);
-        QVERIFY(!flags.busy);
+        QVERIFY(!run->isRunning());
         QVERIFY(!client->isBusy());
         // A new run can start at once.
         f.site->removeRoute(f.site->itemPath(QStringLiteral("72")).toLatin1());
@@ -271,7 +290,7 @@ private slots:
         run->setDownloadPrefix(QStringLiteral("http://127.0.0.1:%1/ws/eBayISAPI.dll?ViewItem&item=").arg(port));
         QCOMPARE(runToEnd(), UpdateEnd::ConnectionFailed);
         QCOMPARE(f.ui.messages, QStringList{QStringLiteral("T1067")});
-        QVERIFY(!flags.busy);
+        QVERIFY(!run->isRunning());
     }
 
     void sqlErrorIsShownAndTheRunGoesOn()

@@ -2,6 +2,7 @@
 
 #include "core/app/userinterface.h"
 #include "core/ebay/itemdownload.h"
+#include "core/ebay/job.h"
 #include "core/ebay/siteurls.h"
 #include "core/store/database.h"
 #include "core/store/itemstatements.h"
@@ -48,12 +49,10 @@ void ItemFetcher::FetchAndStoreItem(const QString &number, qint64 productId, Cal
             return;
         case FetchError::Connection:
         case FetchError::Timeout:
-            showError(1067, r.errorText);
-            done(FetchStoreOutcome::ConnectionFailed);
-            return;
         case FetchError::HttpStatus:
-            m_ui.showMessageBox(r.errorText, text(1185), MbError);
-            done(FetchStoreOutcome::HttpError);
+            m_ui.showMessageBox(FetchErrorMessage(r, m_text), text(1185), MbError);
+            done(r.error == FetchError::HttpStatus ? FetchStoreOutcome::HttpError
+                                                   : FetchStoreOutcome::ConnectionFailed);
             return;
         }
         const ItemPageResult page = ReadItemPage(r);

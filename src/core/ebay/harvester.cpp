@@ -5,8 +5,6 @@
 #include "core/ebay/webclient.h"
 #include "core/store/database.h"
 
-#include <QTimer>
-
 namespace bidlark {
 
 int GetRecordsPerPage(const QString &address, bool *ok)
@@ -71,29 +69,12 @@ QStringList CollectItemNumbers(QString page)
 }
 
 Harvester::Harvester(Database &db, UserInterface &ui, WebClient &client, QObject *parent)
-    : QObject(parent), m_db(db), m_ui(ui), m_client(client), m_fetcher(new ItemFetcher(db, ui, client, this)),
-      m_grace(new QTimer(this))
+    : Job(ui, client, parent), m_db(db), m_fetcher(new ItemFetcher(db, ui, client, this))
 {
-    m_grace->setSingleShot(true);
-    connect(m_grace, &QTimer::timeout, this, [this] {
-        if (m_running)
-            m_client.abort();
-    });
+    m_fetcher->setTextFunction([this](int id) { return text(id); });
 }
 
-Harvester::~Harvester()
-{
-    if (m_running) {
-        m_running = false;
-        *m_busy = false;
-    }
-}
-
-void Harvester::setTextFunction(TextFunction text)
-{
-    m_text = text;
-    m_fetcher->setTextFunction(std::move(text));
-}
+Harvester::~Harvester() = default;
 
 void Harvester::setDownloadPrefix(const QString &prefix)
 {
@@ -102,11 +83,8 @@ void Harvester::setDownloadPrefix(const QString &prefix)
 
 bool Harvester::start(const QList<HarvestBookmark> &bookmarks)
 {
-    if (m_running || *m_busy)
+    if (isRunning())
         return false;
-    m_running = true;
-    *m_busy = true;
-    *m_cont = true;
     m_bookmarks = bookmarks;
     m_bookmark = 0;
     m_productsAtStart.clear();
@@ -123,23 +101,16 @@ bool Harvester::start(const QList<HarvestBookmark> &bookmarks)
     m_totals = HarvestTotals();
     m_end = HarvestEnd::Completed;
     m_stopReason = HarvestEnd::Cancelled;
-    emit started();
+    beginRun();
     QMetaObject::invokeMethod(this, &Harvester::nextBookmark, Qt::QueuedConnection);
     return true;
 }
 
-void Harvester::cancel()
-{
-    *m_cont = false;
-    if (m_running && m_client.isBusy() && !m_grace->isActive())
-        m_grace->start(m_graceMs);
-}
-
 void Harvester::nextBookmark()
 {
-    if (!m_running)
+    if (!isRunning())
         return;
-    if (!*m_cont) {
+    if (!isContinuing()) {
         finish(m_stopReason);
         return;
     }
@@ -151,8 +122,7 @@ void Harvester::nextBookmark()
     bool ok = true;
     m_step = GetRecordsPerPage(m_address, &ok);
     if (!ok) {
-        m_ui.showMessageBox(tr("The page size in the address is not a number:\n%1").arg(m_address), text(1185),
-                            MbError);
+        showError(tr("The page size in the address is not a number:\n%1").arg(m_address));
         fail(HarvestEnd::Failed);
         return;
     }
@@ -178,18 +148,17 @@ void Harvester::fetchPage()
         return;
     }
     if (!m_client.get(m_address, this, [this](const FetchResult &r) { onListPage(r); })) {
-        m_ui.showMessageBox(text(1067).isEmpty() ? tr("The network client is busy") : text(1067), text(1185), MbError);
+        showError(textOr(1067, tr("The network client is busy")));
         fail(HarvestEnd::Failed);
         return;
     }
-    if (!*m_cont)
-        cancel();
+    requestStarted();
 }
 
 void Harvester::onListPage(const FetchResult &result)
 {
-    m_grace->stop();
-    if (!m_running)
+    requestAnswered();
+    if (!isRunning())
         return;
     switch (result.error) {
     case FetchError::None:
@@ -199,17 +168,13 @@ void Harvester::onListPage(const FetchResult &result)
         return;
     case FetchError::Connection:
     case FetchError::Timeout:
-    case FetchError::HttpStatus: {
-        QString message = result.error == FetchError::HttpStatus ? result.errorText : text(1067);
-        if (message.isEmpty())
-            message = result.errorText;
-        m_ui.showMessageBox(message, text(1185), MbError);
+    case FetchError::HttpStatus:
+        showError(fetchErrorMessage(result));
         // The page counts as empty and the harvest stops after it.
         m_stopReason = HarvestEnd::Failed;
-        *m_cont = false;
+        stopContinuing();
         afterPage(false);
         return;
-    }
     }
     ++m_totals.pages;
     m_numbers = CollectItemNumbers(QString::fromLatin1(result.body));
@@ -220,7 +185,7 @@ void Harvester::onListPage(const FetchResult &result)
 
 void Harvester::nextItem()
 {
-    if (!m_running)
+    if (!isRunning())
         return;
     const int count = static_cast<int>(m_numbers.size());
     if (m_item >= count) {
@@ -236,18 +201,17 @@ void Harvester::nextItem()
         format = QStringLiteral("%d: %d / %d");
     emit progress(static_cast<int>(qint64(m_item) * 100 / count),
                   FormatText(format, {m_page, m_item, count}));
-    if (!m_running)
+    if (!isRunning())
         return;
     m_fetcher->FetchAndStoreItem(m_numbers.at(m_item), m_bookmarks.at(m_bookmark).productId,
                                  [this](FetchStoreOutcome o) { onItem(o); });
-    if (!*m_cont)
-        cancel();
+    requestStarted();
 }
 
 void Harvester::onItem(FetchStoreOutcome outcome)
 {
-    m_grace->stop();
-    if (!m_running)
+    requestAnswered();
+    if (!isRunning())
         return;
     switch (outcome) {
     case FetchStoreOutcome::Stored:
@@ -262,7 +226,7 @@ void Harvester::onItem(FetchStoreOutcome outcome)
         break;
     case FetchStoreOutcome::SiteUnavailable:
         m_stopReason = HarvestEnd::SiteUnavailable;
-        *m_cont = false;
+        stopContinuing();
         break;
     case FetchStoreOutcome::Aborted:
         fail(HarvestEnd::Cancelled);
@@ -274,7 +238,7 @@ void Harvester::onItem(FetchStoreOutcome outcome)
         return;
     }
     ++m_item;
-    if (!*m_cont) {
+    if (!isContinuing()) {
         afterPage(false);
         return;
     }
@@ -283,7 +247,7 @@ void Harvester::onItem(FetchStoreOutcome outcome)
 
 void Harvester::afterPage(bool more)
 {
-    if (more && *m_cont) {
+    if (more && isContinuing()) {
         m_skip += m_step;
         SetSkip(m_address, m_skip);
         ++m_page;
@@ -296,22 +260,18 @@ void Harvester::afterPage(bool more)
 
 void Harvester::fail(HarvestEnd end)
 {
-    *m_cont = false;
+    stopContinuing();
     finish(end);
 }
 
 void Harvester::finish(HarvestEnd end)
 {
-    if (!m_running)
+    if (!isRunning())
         return;
-    m_running = false;
-    m_grace->stop();
-    if (m_client.isBusy())
-        m_client.abort();
     m_end = end;
     m_numbers.clear();
     m_bookmarks.clear();
-    *m_busy = false;
+    endRun();
     emit finished(end);
 }
 

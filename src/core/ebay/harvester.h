@@ -2,17 +2,12 @@
 
 #include "core/ebay/bookmarks.h"
 #include "core/ebay/fetchandstore.h"
-#include "core/ebay/runflags.h"
+#include "core/ebay/job.h"
 
 #include <QList>
-#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
-
-class QTimer;
 
 namespace bidlark {
 
@@ -51,44 +46,27 @@ struct HarvestTotals
 // Harvests result lists: every page of each bookmark is read (paged by "&skip=" in steps of the
 // page size while a page of a search has item numbers), and each item number not stored yet is
 // downloaded and inserted into the bookmark's product. Runs on the main thread as a chain of
-// network callbacks; every end goes through one end step that clears the busy flag and emits
-// finished() once.
-class Harvester final : public QObject
+// network callbacks; every end goes through one end step that clears the busy state and emits
+// finished() once. A cancel stops it before its next item, page and bookmark.
+class Harvester final : public Job
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Harvester)
 public:
-    using TextFunction = std::function<QString(int)>;
-
     Harvester(Database &db, UserInterface &ui, WebClient &client, QObject *parent = nullptr);
     ~Harvester() override;
 
-    // The window's busy and continue flags; without them the harvest keeps its own.
-    void setFlags(bool *busy, bool *cont)
-    {
-        m_busy = busy ? busy : &m_ownFlags.busy;
-        m_cont = cont ? cont : &m_ownFlags.cont;
-    }
-    void setFlags(RunFlags *flags) { setFlags(flags ? &flags->busy : nullptr, flags ? &flags->cont : nullptr); }
-    void setTextFunction(TextFunction text);
     void setDownloadPrefix(const QString &prefix);
-    void setCancelGrace(int ms) { m_graceMs = ms; }
 
     // Starts harvesting the bookmarks in order; false while a harvest runs. An empty list ends
-    // at once (through the event loop) with Completed.
+    // at once (through the event loop) with Completed. The progress label, before each item,
+    // is text 1190 with page, position and count.
     bool start(const QList<HarvestBookmark> &bookmarks);
-    // Clears the continue flag: the harvest stops before its next item, page and bookmark;
-    // the request under way is aborted when it does not end within the cancel grace.
-    void cancel();
-    bool isRunning() const { return m_running; }
 
     const HarvestTotals &totals() const { return m_totals; }
     HarvestEnd lastEnd() const { return m_end; }
 
 signals:
-    void started();
-    // Before each item: bar value (0..100) and label (text 1190 with page, position, count).
-    void progress(int percent, const QString &label);
     void finished(bidlark::HarvestEnd end);
 
 private:
@@ -101,18 +79,9 @@ private:
     void fail(HarvestEnd end);
     void finish(HarvestEnd end);
     bool productDeleted() const;
-    QString text(int id) const { return m_text ? m_text(id) : QString(); }
 
     Database &m_db;
-    UserInterface &m_ui;
-    WebClient &m_client;
     ItemFetcher *m_fetcher;
-    RunFlags m_ownFlags;
-    bool *m_busy = &m_ownFlags.busy;
-    bool *m_cont = &m_ownFlags.cont;
-    TextFunction m_text;
-    QTimer *m_grace;
-    int m_graceMs = 2000;
     QSet<qint64> m_productsAtStart; // the bookmarks' products that had a row when the run began
 
     QList<HarvestBookmark> m_bookmarks;
@@ -123,7 +92,6 @@ private:
     int m_page = 1;
     QStringList m_numbers;
     int m_item = 0;
-    bool m_running = false;
     HarvestEnd m_end = HarvestEnd::Completed;
     HarvestEnd m_stopReason = HarvestEnd::Cancelled;
     HarvestTotals m_totals;

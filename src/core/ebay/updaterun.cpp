@@ -7,8 +7,6 @@
 #include "core/store/database.h"
 #include "core/store/itemstatements.h"
 
-#include <QTimer>
-
 namespace bidlark {
 
 namespace {
@@ -29,23 +27,11 @@ bool isItemNumber(const QString &text)
 } // namespace
 
 UpdateRun::UpdateRun(Database &db, UserInterface &ui, WebClient &client, QObject *parent)
-    : QObject(parent), m_db(db), m_ui(ui), m_client(client), m_grace(new QTimer(this))
+    : Job(ui, client, parent), m_db(db)
 {
-    m_grace->setSingleShot(true);
-    connect(m_grace, &QTimer::timeout, this, [this] {
-        if (m_running)
-            m_client.abort();
-    });
 }
 
-UpdateRun::~UpdateRun()
-{
-    // A window torn down mid-run must not keep a busy flag set.
-    if (m_running) {
-        m_running = false;
-        *m_busy = false;
-    }
-}
+UpdateRun::~UpdateRun() = default;
 
 QString UpdateRun::rowQuery(const QString &condition)
 {
@@ -56,11 +42,8 @@ QString UpdateRun::rowQuery(const QString &condition)
 
 bool UpdateRun::start(const QString &condition)
 {
-    if (m_running || *m_busy)
+    if (isRunning())
         return false;
-    m_running = true;
-    *m_busy = true;
-    *m_cont = true;
     m_totals = UpdateTotals();
     m_end = UpdateEnd::Completed;
     m_errorText.clear();
@@ -68,7 +51,7 @@ bool UpdateRun::start(const QString &condition)
     m_pending.clear();
     m_sinceFlush.start();
     m_index = 0;
-    emit started();
+    beginRun();
 
     SqlTable rows;
     if (m_db.getTable(rowQuery(condition), &rows, Database::Errors::Report)) {
@@ -83,29 +66,22 @@ bool UpdateRun::start(const QString &condition)
     return true;
 }
 
-void UpdateRun::cancel()
-{
-    *m_cont = false;
-    if (m_running && m_client.isBusy() && !m_grace->isActive())
-        m_grace->start(m_graceMs);
-}
-
 void UpdateRun::next()
 {
-    if (!m_running)
+    if (!isRunning())
         return;
     const int count = static_cast<int>(m_numbers.size());
     if (m_index >= count) {
         finish(UpdateEnd::Completed);
         return;
     }
-    if (!*m_cont) {
+    if (!isContinuing()) {
         finish(UpdateEnd::Cancelled);
         return;
     }
     emit progress(static_cast<int>(qint64(m_index) * 100 / count), progressText(m_format, m_index, count));
     // A slot connected to progress may have cancelled the run or torn it down.
-    if (!m_running)
+    if (!isRunning())
         return;
     const QString number = m_numbers.at(m_index);
     if (!isItemNumber(number)) {
@@ -120,14 +96,13 @@ void UpdateRun::next()
         finish(UpdateEnd::ConnectionFailed);
         return;
     }
-    if (!*m_cont)
-        cancel();
+    requestStarted();
 }
 
 void UpdateRun::onPage(const FetchResult &result)
 {
-    m_grace->stop();
-    if (!m_running)
+    requestAnswered();
+    if (!isRunning())
         return;
     switch (result.error) {
     case FetchError::None:
@@ -137,17 +112,12 @@ void UpdateRun::onPage(const FetchResult &result)
         return;
     case FetchError::Connection:
     case FetchError::Timeout:
-        ++m_totals.failed;
-        m_errorText = result.errorText;
-        error(1067, result.errorText);
-        finish(UpdateEnd::ConnectionFailed);
-        return;
     case FetchError::HttpStatus:
         ++m_totals.failed;
         m_errorText = result.errorText;
         flush();
-        m_ui.showMessageBox(result.errorText, text(1185), MbError);
-        finish(UpdateEnd::HttpError);
+        showError(fetchErrorMessage(result));
+        finish(result.error == FetchError::HttpStatus ? UpdateEnd::HttpError : UpdateEnd::ConnectionFailed);
         return;
     }
 
@@ -171,8 +141,7 @@ void UpdateRun::onPage(const FetchResult &result)
         ++m_totals.failed;
         m_errorText = page.error;
         flush();
-        m_ui.showMessageBox(tr("The page of item %1 could not be read: %2").arg(number, page.error), text(1185),
-                            MbError);
+        showError(tr("The page of item %1 could not be read: %2").arg(number, page.error));
         finish(UpdateEnd::Unreadable);
         return;
     case ItemPageResult::Status::Item: {
@@ -236,24 +205,17 @@ void UpdateRun::flush()
 void UpdateRun::error(int textId, const QString &fallback)
 {
     flush();
-    QString message = text(textId);
-    if (message.isEmpty())
-        message = fallback;
-    m_ui.showMessageBox(message, text(1185), MbError);
+    showError(textOr(textId, fallback));
 }
 
 void UpdateRun::finish(UpdateEnd end)
 {
-    if (!m_running)
+    if (!isRunning())
         return;
-    m_running = false;
-    m_grace->stop();
-    if (m_client.isBusy())
-        m_client.abort();
     flush();
     m_end = end;
     m_numbers.clear();
-    *m_busy = false;
+    endRun();
     emit finished(end);
 }
 

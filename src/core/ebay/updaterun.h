@@ -1,19 +1,14 @@
 #pragma once
 
 #include "core/ebay/itemdownload.h"
-#include "core/ebay/runflags.h"
+#include "core/ebay/job.h"
 #include "core/ebay/webclient.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
-
-class QTimer;
 
 namespace bidlark {
 
@@ -46,46 +41,30 @@ struct UpdateTotals
 // It runs on the main thread as a chain of network callbacks: start() returns at once, each
 // answer writes its row and asks for the next page. Every way the run ends (last row, cancel,
 // "Tmp_Unavailable", a connection failure or time-out, an HTTP error, an unreadable page) goes
-// through one end step that clears the busy flag and emits finished() exactly once.
+// through one end step that clears the busy state and emits finished() exactly once.
 //
 // Each item's row is written by one statement. The statements of the answers that come in
 // within about a second are written together in one transaction, opened and committed inside
 // one callback (never left open while the event loop runs), and whatever is pending is written
 // before the run reports its end. So a run costs one disk sync per second rather than one per
 // item, and an interrupted run leaves every row either refreshed or as it was.
-class UpdateRun final : public QObject
+class UpdateRun final : public Job
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UpdateRun)
 public:
-    using TextFunction = std::function<QString(int)>;
-
     UpdateRun(Database &db, UserInterface &ui, WebClient &client, QObject *parent = nullptr);
     ~UpdateRun() override;
 
-    // The window's busy and continue flags; without them the run keeps its own.
-    void setFlags(bool *busy, bool *cont)
-    {
-        m_busy = busy ? busy : &m_ownFlags.busy;
-        m_cont = cont ? cont : &m_ownFlags.cont;
-    }
-    void setFlags(RunFlags *flags) { setFlags(flags ? &flags->busy : nullptr, flags ? &flags->cont : nullptr); }
-    void setTextFunction(TextFunction text) { m_text = std::move(text); }
     void setDownloadPrefix(const QString &prefix) { m_prefix = prefix; }
     QString downloadPrefix() const { return m_prefix; }
-    // How long a cancelled run waits for the answer under way before it aborts it. An answer
-    // that comes in time is still stored.
-    void setCancelGrace(int ms) { m_graceMs = ms; }
     // How long answers are gathered before their rows are written (0: each row at once).
     void setWriteInterval(int ms) { m_flushMs = ms; }
 
     // Starts the run; false (and nothing happens) while one runs. An empty condition means
-    // every item not marked ended; otherwise it is and-ed to "beendet = 'N'".
+    // every item not marked ended; otherwise it is and-ed to "beendet = 'N'". The progress
+    // label is format 1072 filled with the item and the count.
     bool start(const QString &condition);
-    // Clears the continue flag: the run stops before its next item. The request under way is
-    // aborted when its answer does not come within the cancel grace.
-    void cancel();
-    bool isRunning() const { return m_running; }
 
     const UpdateTotals &totals() const { return m_totals; }
     UpdateEnd lastEnd() const { return m_end; }
@@ -95,9 +74,6 @@ public:
     static QString rowQuery(const QString &condition);
 
 signals:
-    void started();
-    // Before each item: the bar value (0..100) and the label text (format 1072).
-    void progress(int percent, const QString &label);
     void finished(bidlark::UpdateEnd end);
 
 private:
@@ -107,18 +83,9 @@ private:
     void error(int textId, const QString &fallback);
     void write(const QString &sql, const QStringList &values, bool deletes);
     void flush();
-    QString text(int id) const { return m_text ? m_text(id) : QString(); }
 
     Database &m_db;
-    UserInterface &m_ui;
-    WebClient &m_client;
-    RunFlags m_ownFlags;
-    bool *m_busy = &m_ownFlags.busy;
-    bool *m_cont = &m_ownFlags.cont;
-    TextFunction m_text;
     QString m_prefix;
-    QTimer *m_grace = nullptr;
-    int m_graceMs = 2000;
 
     // A row's statement: bound values for the refresh statement compiled once per run, or the
     // whole text (deletes, and refreshes whose values are no plain numbers). The text is also
@@ -136,7 +103,6 @@ private:
     QStringList m_numbers;
     QString m_format;
     int m_index = 0;
-    bool m_running = false;
     UpdateTotals m_totals;
     UpdateEnd m_end = UpdateEnd::Completed;
     QString m_errorText;
