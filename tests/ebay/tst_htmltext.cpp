@@ -197,7 +197,17 @@ private slots:
         QTest::addColumn<QString>("currency");
         QTest::newRow("dollars") << "US $1,234.56" << "1234.56" << "US $";
         QTest::newRow("bids") << "12 bids" << "12" << "";
-        QTest::newRow("comma decimal") << "EUR 1,50" << "150" << "EUR";
+        QTest::newRow("decimal comma") << "EUR 1,50" << "1.50" << "EUR";
+        QTest::newRow("decimal comma, point groups") << "EUR 1.234,50" << "1234.50" << "EUR";
+        QTest::newRow("decimal comma, one digit") << "EUR 12,5" << "12.5" << "EUR";
+        QTest::newRow("decimal comma, text after") << "EUR 5,00 (approx)" << "5.00" << "EUR";
+        QTest::newRow("decimal comma, nothing before") << "EUR ,75" << ".75" << "EUR ,";
+        QTest::newRow("comma groups, no decimals") << "US $1,234" << "1234" << "US $";
+        QTest::newRow("comma groups thousands") << "1,000 available" << "1000" << "";
+        QTest::newRow("comma then more digits") << "1,5 of 30" << "1530" << "";
+        QTest::newRow("comma then a point") << "EUR 1,50." << "150." << "EUR";
+        QTest::newRow("three digits after the last comma") << "EUR 1,234,567" << "1234567" << "EUR";
+        QTest::newRow("comma without digits") << "EUR 5, more" << "5" << "EUR";
         QTest::newRow("euro") << "EUR 12.00" << "12.00" << "EUR";
         QTest::newRow("leading point") << ".5" << ".5" << "";
         QTest::newRow("no digits") << "free" << "" << "free";

@@ -75,7 +75,7 @@ private slots:
                                      << L{F::Currency, F::Price, F::AuctionType, F::Quantity}
                                      << QStringList{"US $", "9.99", "2", "5"};
         QTest::newRow("power auction 3") << page({"Starting bid:", "EUR 1,00", "Quantity:", "3"})
-                                         << L{F::Price, F::Quantity, F::AuctionType} << QStringList{"100", "3", "1"};
+                                         << L{F::Price, F::Quantity, F::AuctionType} << QStringList{"1.00", "3", "1"};
         QTest::newRow("power auction 10") << page({"Starting bid:", "1", "Quantity:", "10"})
                                           << L{F::AuctionType} << QStringList{"1"};
         QTest::newRow("quantity 1") << page({"Starting bid:", "1", "Quantity:", "1"}) << L{F::AuctionType}
@@ -154,6 +154,8 @@ private slots:
         QTest::newRow("bad end date") << page({"Price:", "1", "Ended:", "Jly-20-03 13:00:00 PDT"}) << "Jly-20-03";
         QTest::newRow("short time left line") << page({"Price:", "1", "Time left:", "a", "7", "Ends"}) << "Time left:";
         QTest::newRow("bad list date") << page({"Price:", "1", "List date:", "soon"}) << "soon";
+        QTest::newRow("date holding a placeholder") << page({"Price:", "1", "Ended:", "Jul-%1-03"})
+                                                    << "\"Jul-%1-03\" after the label \"Ended:\"";
     }
 
     void readFieldsFails()

@@ -391,12 +391,54 @@ QString DecodeHtmlEntity(QStringView entity)
     return QString(reinterpret_cast<const QChar *>(out), count);
 }
 
+namespace {
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The position of a decimal comma ("EUR 1.234,50", "EUR 12,5"): the last comma, followed by one
+// or two digits and then by no further digit and no point; -1 when there is none.
+qsizetype decimalComma(QStringView text)
+{
+    const qsizetype comma = text.lastIndexOf(u',');
+    if (comma < 0)
+        return -1;
+    qsizetype i = comma + 1;
+    while (i < text.size() && isAsciiDigit(text[i]))
+        ++i;
+    const qsizetype fraction = i - comma - 1;
+    if (fraction < 1 || fraction > 2)
+        return -1;
+    for (; i < text.size(); ++i) {
+        if (isAsciiDigit(text[i]) || text[i] == u'.')
+            return -1;
+    }
+    return comma;
+}
+
+} // namespace
+
 QString ExtractNumber(QStringView text)
 {
     QString out;
     out.reserve(text.size());
+    const qsizetype comma = decimalComma(text);
+    if (comma >= 0) {
+        for (const QChar c : text.left(comma)) {
+            if (isAsciiDigit(c))
+                out.append(c);
+        }
+        out.append(u'.');
+        for (const QChar c : text.mid(comma + 1)) {
+            if (isAsciiDigit(c))
+                out.append(c);
+        }
+        return out;
+    }
     for (const QChar c : text) {
-        if ((c >= u'0' && c <= u'9') || c == u'.')
+        if (isAsciiDigit(c) || c == u'.')
             out.append(c);
     }
     return out;

@@ -25,7 +25,9 @@ QStringList HtmlToLines(const QString &page);
 // for a text that neither begins with "&" nor ends with ";".
 QString DecodeHtmlEntity(QStringView entity);
 
-// The text reduced to its digits and points ("US $1,234.56" gives "1234.56").
+// The text reduced to its digits and points ("US $1,234.56" gives "1234.56", "1,000" gives
+// "1000"). A decimal comma, the last comma with one or two digits after it and no digit or point
+// further on, becomes the point: "EUR 1.234,50" gives "1234.50", "EUR 12,5" gives "12.5".
 QString ExtractNumber(QStringView text);
 
 // The text before the first digit or point, trimmed ("US $1,234.56" gives "US $").

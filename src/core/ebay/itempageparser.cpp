@@ -197,11 +197,10 @@ ItemPageResult ReadItemFields(const QStringList &lines)
     QString missing;
     auto after = [&](qsizetype i, qsizetype offset, const QString **out) {
         if (i + offset >= count) {
+            // One arg() for all values: a page text holding "%1" is never read as a placeholder.
             missing = QStringLiteral("the label \"%1\" (line %2) needs line %3, but the page has only %4 lines")
-                          .arg(lines.at(i))
-                          .arg(i + 1)
-                          .arg(i + offset + 1)
-                          .arg(count);
+                          .arg(lines.at(i), QString::number(i + 1), QString::number(i + offset + 1),
+                               QString::number(count));
             return false;
         }
         *out = &lines.at(i + offset);
@@ -209,8 +208,7 @@ ItemPageResult ReadItemFields(const QStringList &lines)
     };
     auto badDate = [&](qsizetype i, QStringView text) {
         return parseError(QStringLiteral("the date \"%1\" after the label \"%2\" (line %3) cannot be read")
-                              .arg(text.toString(), lines.at(i))
-                              .arg(i + 1));
+                              .arg(text.toString(), lines.at(i), QString::number(i + 1)));
     };
 
     for (qsizetype i = 3; i < count; ++i) {
