@@ -78,7 +78,7 @@ int ItemsCommand::execute(CliContext &ctx, const QStringList &args)
         + filter.FilterCondition(true) + ItemListQuery::ItemOrderBy(sortTag, direction);
 
     ItemCellFormat format = ItemCellFormat::now(ctx.text(1221));
-    format.storedDates = true;
+    format.storedValues = true;
     std::vector<ItemRow> rows;
     if (!ItemListQuery::read(*db, sql, format, rows))
         return ctx.fail(QStringLiteral("the item query failed: ") + db->lastError());

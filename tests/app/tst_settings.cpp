@@ -130,6 +130,32 @@ private slots:
         QVERIFY(!s.taskbar);
     }
 
+    // The pack's file always lies in "language/": a name that would reach elsewhere gives the
+    // default pack.
+    void languageNameStaysInPackFolder_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("plain name") << QStringLiteral("english") << QStringLiteral("english");
+        QTest::newRow("empty stays empty") << QString() << QString();
+        QTest::newRow("dots in a name") << QStringLiteral("my.pack") << QStringLiteral("my.pack");
+        QTest::newRow("parent folder") << QStringLiteral("../german") << QStringLiteral("german");
+        QTest::newRow("dots alone") << QStringLiteral("..") << QStringLiteral("german");
+        QTest::newRow("absolute path") << QStringLiteral("/etc/passwd") << QStringLiteral("german");
+        QTest::newRow("sub folder") << QStringLiteral("x/english") << QStringLiteral("german");
+        QTest::newRow("backslash") << QStringLiteral("x\\english") << QStringLiteral("german");
+    }
+    void languageNameStaysInPackFolder()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, language);
+        IniFile ini;
+        ini.parse(QStringLiteral("[PRG]\nLanguage=%1\n").arg(stored).toUtf8());
+        Settings s;
+        s.read(ini);
+        QCOMPARE(s.language, language);
+    }
+
     void booleansAndCaseInsensitiveNames_data()
     {
         QTest::addColumn<QString>("text");

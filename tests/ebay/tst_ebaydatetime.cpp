@@ -38,6 +38,98 @@ private slots:
         QVERIFY(!DayNumberToDateTime(std::nan(""), &d, &t));
     }
 
+    // A time is whole seconds, rounded: the stored 20:00:00 (six decimals) is 19:59:59.97.
+    void dayNumberToTimeRounds_data()
+    {
+        QTest::addColumn<double>("dayNumber");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("stored 20:00") << 37822.833333 << QDate(2003, 7, 20) << QTime(20, 0);
+        QTest::newRow("stored 13:00") << 37815.541667 << QDate(2003, 7, 13) << QTime(13, 0);
+        QTest::newRow("just below a second") << day(2003, 7, 20, 10, 0, 5) - 0.4 / 86400 << QDate(2003, 7, 20)
+                                             << QTime(10, 0, 5);
+        QTest::newRow("just above a second") << day(2003, 7, 20, 10, 0, 5) + 0.4 / 86400 << QDate(2003, 7, 20)
+                                             << QTime(10, 0, 5);
+        QTest::newRow("carries into the next day") << 37821.999996 << QDate(2003, 7, 20) << QTime(0, 0);
+        QTest::newRow("before 1899, carried") << -1.999996 << QDate(1899, 12, 30) << QTime(0, 0);
+        QTest::newRow("before 1899") << -1.25 << QDate(1899, 12, 29) << QTime(6, 0);
+    }
+    void dayNumberToTimeRounds()
+    {
+        QFETCH(double, dayNumber);
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        QDate d;
+        QTime t;
+        QVERIFY(DayNumberToDateTime(dayNumber, &d, &t));
+        QCOMPARE(d, date);
+        QCOMPARE(t, time);
+    }
+
+    // The text a day number is shown as: the locale's formats and names, whole seconds, and
+    // nothing for the no-date placeholder.
+    void dayNumberText_data()
+    {
+        QTest::addColumn<double>("dayNumber");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        const int date = int(DateTextForm::Date);
+        const int dateTime = int(DateTextForm::DateTime);
+        const int longForm = int(DateTextForm::LongDateTime);
+        QTest::newRow("stored 20:00 is not 19:59:59") << 37822.833333 << dateTime << "de" << "20.07.03 20:00:00";
+        QTest::newRow("German long form, names") << 37822.833333 << longForm << "de"
+                                                 << "Sonntag, 20. Juli 2003 20:00:00";
+        QTest::newRow("German date") << 37822.833333 << date << "de" << "20.07.03";
+        QTest::newRow("English") << 37822.833333 << dateTime << "en" << "7/20/03 8:00:00 PM";
+        QTest::newRow("English long form") << 37822.833333 << longForm << "en"
+                                           << "Sunday, July 20, 2003 8:00:00 PM";
+        QTest::newRow("midnight leaves the time out") << 37622.0 << dateTime << "de" << "01.01.03";
+        QTest::newRow("rounded to midnight") << 37821.999996 << dateTime << "de" << "20.07.03";
+        QTest::newRow("day 0 is a date") << 0.0 << date << "de" << "30.12.99";
+        QTest::newRow("placeholder") << NoDateDayNumber << dateTime << "de" << "";
+        QTest::newRow("placeholder, date") << NoDateDayNumber << date << "en" << "";
+        QTest::newRow("placeholder, long") << NoDateDayNumber << longForm << "de" << "";
+        QTest::newRow("later in the year 1") << NoDateDayNumber + 100.5 << dateTime << "de" << "";
+        QTest::newRow("the year 2 is a date") << NoDateDayNumber + 400 << date << "de" << "05.02.02";
+        QTest::newRow("out of range") << 1e300 << dateTime << "de" << "";
+        QTest::newRow("not a number") << std::nan("") << longForm << "de" << "";
+    }
+    void dayNumberText()
+    {
+        QFETCH(double, dayNumber);
+        QFETCH(int, form);
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QCOMPARE(DayNumberText(dayNumber, DateTextForm(form), QLocale(locale)), text);
+    }
+
+    // An item ending at 13:00 PDT is stored as 20:59:59.97 UTC and shown at 22:00:00 in Berlin.
+    void storedEndShowsItsFullSecond()
+    {
+        const TEbayDateTime parsed = TEbayDateTime::fromEbayText(u"Jul-13-03 13:00:00 PDT");
+        QCOMPARE(parsed.UtcSqlText(), QStringLiteral("37815.833333"));
+        const TEbayDateTime stored = TEbayDateTime::fromStoredText(parsed.UtcSqlText());
+        QCOMPARE(stored.LocalText(false, QLocale(QStringLiteral("de"))), QStringLiteral("13.07.03 22:00:00"));
+        QCOMPARE(stored.ValueText(QLocale(QStringLiteral("de"))), QStringLiteral("13.07.03 20:00:00"));
+        QCOMPARE(stored.LocalText(true, QLocale(QStringLiteral("en"))),
+                 QStringLiteral("Sunday, July 13, 2003 10:00:00 PM"));
+        // the stored value itself is not changed
+        QCOMPARE(stored.UtcSqlText(), QStringLiteral("37815.833333"));
+    }
+
+    void placeholderShowsNothing()
+    {
+        const TEbayDateTime t = TEbayDateTime::fromStoredText(QString::fromLatin1(NoDateText));
+        QCOMPARE(t.local(), NoDateDayNumber);
+        QCOMPARE(t.LocalText(false), QString());
+        QCOMPARE(t.LocalText(true), QString());
+        QCOMPARE(t.ValueText(), QString());
+        QVERIFY(IsNoDate(NoDateDayNumber));
+        QVERIFY(!IsNoDate(0.0));
+        QVERIFY(!IsNoDate(std::nan("")));
+    }
+
     void zoneOffset_data()
     {
         QTest::addColumn<int>("offset");
@@ -267,6 +359,9 @@ private slots:
         QTest::newRow("equal") << 5.0 << 5.0 << "%d %d %d" << "0 0 0";
         QTest::newRow("hours and minutes") << 0.0 << 2.0 + 3.0 / 24 + 15.0 / 1440 << "%dd %.2dh %2dm" << "2d 03h 15m";
         QTest::newRow("percent and extra") << 0.0 << 1.0 << "%d%% %d %d %d %s" << "1% 0 0 %d %s";
+        // the stored end 20:00 (19:59:59.97) an hour ahead is a full hour, not 59 minutes
+        QTest::newRow("stored end rounds") << day(2003, 7, 20, 19) << 37822.833333 << "%d %d %d" << "0 1 0";
+        QTest::newRow("rounding carries into a day") << 0.0 << 0.999996 << "%d %d %d" << "1 0 0";
     }
 
     void remainingTimeText()

@@ -301,6 +301,27 @@ private slots:
         QFETCH(QString, pack);
         QFETCH(QString, locale);
         QCOMPARE(loadPack(pack).text(4000), locale);
+        // the dates shown follow it too
+        QCOMPARE(QLocale::languageToCode(loadPack(pack).locale().language()), locale);
+    }
+
+    void localeFromName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("locale"); // empty: the system's
+        QTest::newRow("de") << "de" << "de_DE";
+        QTest::newRow("en") << "en" << "en_US";
+        QTest::newRow("with country") << "en_GB" << "en_GB";
+        QTest::newRow("blanks around") << " de " << "de_DE";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("unknown language") << "xx" << "";
+        QTest::newRow("not a name") << "deutsch!" << "";
+    }
+    void localeFromName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, locale);
+        QCOMPARE(Language::localeFromName(name).name(), locale.isEmpty() ? QLocale().name() : locale);
     }
 
     void germanWording_data()

@@ -13,7 +13,7 @@ ItemCellFormat testFormat(bool stored = false)
     ItemCellFormat f;
     f.remainingFormat = QStringLiteral("%d d %d h %d m");
     f.nowLocal = 45000; // a fixed "now" for the remaining time
-    f.storedDates = stored;
+    f.storedValues = stored;
     return f;
 }
 
@@ -137,6 +137,97 @@ private slots:
         QCOMPARE(r.productId, m_product);
         QCOMPARE(r.auctionType, 2);
         QVERIFY(r.ended);
+    }
+
+    // The cells as the list shows them: dates in the pack's locale and in whole seconds, prices
+    // with two decimals, nothing for a missing date.
+    void shownCells_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("cells"); // begin, end, insert date, last update
+        QTest::newRow("German") << "de"
+                                << QStringList{"", "20.07.03 22:00:00", "18.06.20 12:00:00", "19.06.20 06:00:00"};
+        QTest::newRow("English") << "en"
+                                 << QStringList{"", "7/20/03 10:00:00 PM", "6/18/20 12:00:00 PM", "6/19/20 6:00:00 AM"};
+    }
+    void shownCells()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, cells);
+        StoreFixture::Item i;
+        i.nummer = 1;
+        i.price = 1250;
+        i.startPrice = 12.5;
+        fx.item(m_product, i);
+        // as the page reader stores them: no start shown, the end 13:00 PDT in six decimals
+        QVERIFY(fx.db.exec(QStringLiteral("update item set beginn = -693593.0, ende = 37822.833333")));
+        ItemCellFormat format = testFormat();
+        format.locale = QLocale(locale);
+        std::vector<ItemRow> rows;
+        QVERIFY(ItemListQuery::read(fx.db, ItemListQuery::productItems(m_product), format, rows));
+        QCOMPARE(int(rows.size()), 1);
+        const ItemRow &r = rows[0];
+        QCOMPARE((QStringList{r.cells[TagBegin], r.cells[TagEnd], r.cells[TagInsertDate], r.cells[TagLastUpdate]}),
+                 cells);
+        QCOMPARE(r.cells[TagPrice], QStringLiteral("1250.00"));
+        QCOMPARE(r.cells[TagStartPrice], QStringLiteral("12.50"));
+        QCOMPARE(r.keys[TagPrice], 1250.0);
+        // the stored values are unchanged
+        QCOMPARE(fx.column(QStringLiteral("select ende from item")), QStringList{QStringLiteral("37822.833333")});
+        QCOMPARE(fx.column(QStringLiteral("select beginn from item")), QStringList{QStringLiteral("-693593.0")});
+    }
+
+    // NULL shows empty, in dates and prices alike; so does the placeholder in every date column.
+    void missingValuesShowEmpty_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("shown") << false;
+        QTest::newRow("stored values") << true;
+    }
+    void missingValuesShowEmpty()
+    {
+        QFETCH(bool, stored);
+        fx.item(m_product, 1);
+        QVERIFY(fx.db.exec(QStringLiteral("update item set preis = NULL, startpreis = 'n/a', beginn = NULL, "
+                                          "ende = NULL, insert_date = NULL, last_update = -693593.0")));
+        std::vector<ItemRow> rows;
+        QVERIFY(ItemListQuery::read(fx.db, ItemListQuery::productItems(m_product), testFormat(stored), rows));
+        const ItemRow &r = rows.at(0);
+        QCOMPARE(r.cells[TagPrice], QString());
+        QCOMPARE(r.cells[TagStartPrice], QStringLiteral("n/a"));
+        QCOMPARE(r.cells[TagBegin], QString());
+        QCOMPARE(r.cells[TagEnd], QString());
+        QCOMPARE(r.cells[TagInsertDate], QString());
+        QCOMPARE(r.cells[TagLastUpdate], stored ? QStringLiteral("-693593.000000") : QString());
+        QCOMPARE(r.cells[TagRemaining], QStringLiteral("-"));
+    }
+
+    void priceText_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("real as SQLite gives it") << "1250.0" << "1250.00";
+        QTest::newRow("one decimal") << "12.5" << "12.50";
+        QTest::newRow("integer") << "7" << "7.00";
+        QTest::newRow("rounded") << "0.126" << "0.13";
+        QTest::newRow("rounded up") << "9.999" << "10.00";
+        QTest::newRow("large") << "123456789.5" << "123456789.50";
+        QTest::newRow("exponent") << "1e3" << "1000.00";
+        QTest::newRow("blanks around") << " 3.5 " << "3.50";
+        QTest::newRow("negative") << "-2" << "-2.00";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("text") << "n/a" << "n/a";
+        QTest::newRow("number and text") << "12.5 EUR" << "12.5 EUR";
+        QTest::newRow("comma") << "12,5" << "12,5";
+        QTest::newRow("infinite") << "inf" << "inf";
+        QTest::newRow("not a number") << "nan" << "nan";
+        QTest::newRow("too large") << "1e999" << "1e999";
+    }
+    void priceText()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, text);
+        QCOMPARE(PriceText(stored), text);
     }
 
     void auctionTypeImages_data()

@@ -68,6 +68,24 @@ QList<int> Language::ids() const
     return out;
 }
 
+QLocale Language::localeFromName(const QString &name)
+{
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return QLocale();
+    const QLocale locale(n);
+    // QLocale gives the C locale for a name it does not know.
+    if (locale.language() == QLocale::C && n != QLatin1String("C"))
+        return QLocale();
+    return locale;
+}
+
+bool Language::isPackName(const QString &name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QLatin1String(".."));
+}
+
 QString Language::packFile(const QString &runtimeFolder, const QString &name)
 {
     return QDir(runtimeFolder).filePath(QStringLiteral("language/") + name + QStringLiteral(".lang"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -29,8 +30,19 @@ public:
     QList<int> ids() const;
     QString fileName() const { return m_fileName; }
 
+    // The locale text 4000 names ("de", "en"), whose formats and month and weekday names the
+    // dates shown follow.
+    QLocale locale() const { return localeFromName(text(LocaleTextId)); }
+    // The locale of a name such as "de" or "en_GB"; the system's locale when the name is empty
+    // or names no language Qt knows.
+    static QLocale localeFromName(const QString &name);
+    static constexpr int LocaleTextId = 4000;
+
     // "<folder>/language/<name>.lang"
     static QString packFile(const QString &runtimeFolder, const QString &name);
+    // False for a name with a folder separator or "..": a pack's file always lies in
+    // "language/". (An empty name is allowed; it names no pack.)
+    static bool isPackName(const QString &name);
     // The names of the packs found in "<folder>/language", sorted.
     static QStringList availableLanguages(const QString &runtimeFolder);
     // "<folder>/help/<name>.html", "english" when the name is empty.

@@ -1,6 +1,7 @@
 #include "core/app/settings.h"
 
 #include "core/app/inifile.h"
+#include "core/app/language.h"
 
 #include <QFile>
 
@@ -102,6 +103,9 @@ void Settings::read(const IniFile &ini)
     const Settings d;
     defaultURL = ini.readString(kBrowser, QStringLiteral("defaultURL"), d.defaultURL);
     language = ini.readString(kPrg, QStringLiteral("Language"), d.language);
+    // A pack is named, never given by path: a name reaching outside "language/" is refused.
+    if (!Language::isPackName(language))
+        language = d.language;
     currency = ini.readString(kPrg, QStringLiteral("Currency"), d.currency);
     listcurr = ini.readString(kPrg, QStringLiteral("listcurr"), d.listcurr);
     left = ini.readInteger(kPrg, QStringLiteral("Left"), d.left);

@@ -23,6 +23,7 @@ const QDate &epoch()
 constexpr double MinDayNumber = -693593.0;   // 0001-01-01
 constexpr double MaxDayNumber = 2958466.0;   // 10000-01-01, exclusive
 constexpr qint64 MsPerDay = 86400000;
+constexpr qint64 SecondsPerDay = 86400;
 
 // An integer as the old conversion read it: optional blanks, an optional sign, digits and
 // nothing else.
@@ -111,11 +112,6 @@ bool parseEbayText(QStringView text, double *utc)
     return true;
 }
 
-bool isNoDateYear(double dayNumber)
-{
-    QDate date;
-    return DayNumberToDateTime(dayNumber, &date, nullptr) && date.year() == 1;
-}
 
 // The locale's long time format without the zone, which a bare time of day does not have.
 QString longTimeFormat(const QLocale &loc)
@@ -131,19 +127,6 @@ QString longTimeFormat(const QLocale &loc)
         out.append(c);
     }
     return out.trimmed();
-}
-
-QString defaultText(double dayNumber)
-{
-    QDate date;
-    QTime time;
-    if (!DayNumberToDateTime(dayNumber, &date, &time))
-        return QString();
-    const QLocale loc;
-    QString out = loc.toString(date, QLocale::ShortFormat);
-    if (time != QTime(0, 0))
-        out += QLatin1Char(' ') + loc.toString(time, longTimeFormat(loc));
-    return out;
 }
 
 // printf's "%d" with its flags, width and precision, for one integer.
@@ -179,17 +162,49 @@ bool DayNumberToDateTime(double dayNumber, QDate *date, QTime *time)
     if (!std::isfinite(dayNumber) || dayNumber < MinDayNumber - 1 || dayNumber >= MaxDayNumber)
         return false;
     const double whole = std::trunc(dayNumber);
-    qint64 ms = std::llround(std::fabs(dayNumber - whole) * MsPerDay);
-    if (ms >= MsPerDay)
-        ms = MsPerDay - 1;
-    const QDate d = epoch().addDays(static_cast<qint64>(whole));
+    // Six stored decimals are steps of 0.0864 s: 20:00:00 comes back as 19:59:59.97.
+    qint64 seconds = std::llround(std::fabs(dayNumber - whole) * SecondsPerDay);
+    qint64 days = static_cast<qint64>(whole);
+    if (seconds >= SecondsPerDay) {
+        seconds -= SecondsPerDay;
+        ++days;
+    }
+    const QDate d = epoch().addDays(days);
     if (!d.isValid() || d.year() < 1)
         return false;
     if (date)
         *date = d;
     if (time)
-        *time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+        *time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(seconds * 1000));
     return true;
+}
+
+bool IsNoDate(double dayNumber)
+{
+    QDate date;
+    return std::isfinite(dayNumber) && dayNumber < 0 && DayNumberToDateTime(dayNumber, &date, nullptr)
+        && date.year() == 1;
+}
+
+QString DayNumberText(double dayNumber, DateTextForm form, const QLocale &locale)
+{
+    QDate date;
+    QTime time;
+    if (IsNoDate(dayNumber) || !DayNumberToDateTime(dayNumber, &date, &time))
+        return QString();
+    switch (form) {
+    case DateTextForm::Date:
+        return locale.toString(date, QLocale::ShortFormat);
+    case DateTextForm::DateTime:
+        if (time == QTime(0, 0))
+            return locale.toString(date, QLocale::ShortFormat);
+        return locale.toString(date, QLocale::ShortFormat) + QLatin1Char(' ')
+            + locale.toString(time, longTimeFormat(locale));
+    case DateTextForm::LongDateTime:
+        break;
+    }
+    return locale.toString(date, QLocale::LongFormat) + QLatin1Char(' ')
+        + locale.toString(time, longTimeFormat(locale));
 }
 
 double ReadStoredNumber(QStringView text)
@@ -287,7 +302,7 @@ TEbayDateTime TEbayDateTime::fromUtc(double utc)
 {
     TEbayDateTime t;
     t.m_utc = utc;
-    t.m_local = isNoDateYear(utc) ? utc : UtcToLocal(utc);
+    t.m_local = IsNoDate(utc) ? utc : UtcToLocal(utc);
     return t;
 }
 
@@ -328,21 +343,14 @@ QString TEbayDateTime::UtcSqlText() const
     return SqlReal(m_utc);
 }
 
-QString TEbayDateTime::ValueText() const
+QString TEbayDateTime::ValueText(const QLocale &locale) const
 {
-    return defaultText(m_utc);
+    return DayNumberText(m_utc, DateTextForm::DateTime, locale);
 }
 
-QString TEbayDateTime::LocalText(bool longForm) const
+QString TEbayDateTime::LocalText(bool longForm, const QLocale &locale) const
 {
-    if (!longForm)
-        return defaultText(m_local);
-    QDate date;
-    QTime time;
-    if (!DayNumberToDateTime(m_local, &date, &time))
-        return QString();
-    const QLocale loc;
-    return loc.toString(date, QLocale::LongFormat) + QLatin1Char(' ') + loc.toString(time, longTimeFormat(loc));
+    return DayNumberText(m_local, longForm ? DateTextForm::LongDateTime : DateTextForm::DateTime, locale);
 }
 
 QDate TEbayDateTime::LocalDate() const
@@ -358,11 +366,14 @@ QString RemainingTimeText(double a, double b, const QString &format)
         return QStringLiteral("-");
     const double d = b - a;
     const double whole = std::trunc(d);
-    const qint64 days = whole > 2e9 ? qint64(2e9) : static_cast<qint64>(whole);
-    qint64 ms = std::llround((d - whole) * MsPerDay);
-    if (ms >= MsPerDay)
-        ms = MsPerDay - 1;
-    const qint64 values[3] = {days, ms / 3600000, (ms / 60000) % 60};
+    qint64 days = whole > 2e9 ? qint64(2e9) : static_cast<qint64>(whole);
+    // Whole seconds, rounded, as the dates themselves are shown.
+    qint64 seconds = std::llround((d - whole) * SecondsPerDay);
+    if (seconds >= SecondsPerDay) {
+        seconds -= SecondsPerDay;
+        ++days;
+    }
+    const qint64 values[3] = {days, seconds / 3600, (seconds / 60) % 60};
 
     QString out;
     int next = 0;

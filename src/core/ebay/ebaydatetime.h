@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 namespace bidlark {
@@ -40,11 +41,11 @@ public:
 
     // The UTC value in the stored form ("%f": six decimals, a point).
     QString UtcSqlText() const;
-    // The UTC value, unconverted, as the locale's short date and long time (no time at
-    // midnight): for stored values that are already local.
-    QString ValueText() const;
-    // The local value: long = locale's long date and long time; otherwise as ValueText.
-    QString LocalText(bool longForm = false) const;
+    // The UTC value, unconverted, as DayNumberText(DateTime): for stored values that are
+    // already local.
+    QString ValueText(const QLocale &locale = QLocale()) const;
+    // The local value as DayNumberText: LongDateTime when longForm, else DateTime.
+    QString LocalText(bool longForm = false, const QLocale &locale = QLocale()) const;
     // Year, month and day of the local value.
     QDate LocalDate() const;
 
@@ -66,9 +67,24 @@ double UtcToLocal(double utcDayNumber);
 // placeholders ("%d", also with flags/width/precision) filled with days, hours and minutes.
 QString RemainingTimeText(double a, double b, const QString &format);
 
-// Day number conversions (time-zone free: the fields as they are).
+// Day number conversions (time-zone free: the fields as they are). A day number becomes a time
+// of whole seconds, rounded to the nearest (23:59:59.6 is midnight of the next day).
 double DayNumberFromDateTime(const QDate &date, const QTime &time);
 bool DayNumberToDateTime(double dayNumber, QDate *date, QTime *time);
+
+// True for the no-date placeholder: any day number of the year 1.
+bool IsNoDate(double dayNumber);
+
+enum class DateTextForm {
+    Date,        // the locale's short date
+    DateTime,    // short date, a blank, long time without zone; the date alone at midnight
+    LongDateTime // long date (with the month's and weekday's names), a blank, long time
+};
+
+// The text a day number is shown as, in the locale's formats and names, the time rounded to
+// the nearest second. Empty for the no-date placeholder and for values out of range. The
+// caller converts to local time first where the value is UTC (TEbayDateTime::local()).
+QString DayNumberText(double dayNumber, DateTextForm form, const QLocale &locale = QLocale());
 
 // Reads the leading numeric part of a stored number text, locale-independently; 0 for none.
 double ReadStoredNumber(QStringView text);

@@ -7,6 +7,8 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -58,6 +60,30 @@ double leadingReal(const QString &text)
     return QByteArray(s, static_cast<int>(p - s)).toDouble();
 }
 
+QString PriceText(double value)
+{
+    if (!std::isfinite(value))
+        return QString();
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 2);
+    if (res.ec != std::errc())
+        return QString();
+    return QString::fromLatin1(buf, res.ptr - buf);
+}
+
+QString PriceText(const QString &stored)
+{
+    const QByteArray text = stored.trimmed().toLatin1();
+    if (text.isEmpty())
+        return stored;
+    double value = 0;
+    const char *end = text.constData() + text.size();
+    const auto res = std::from_chars(text.constData(), end, value);
+    if (res.ec != std::errc() || res.ptr != end || !std::isfinite(value))
+        return stored;
+    return PriceText(value);
+}
+
 namespace {
 
 qint64 integerOrZero(const QString &text)
@@ -69,9 +95,10 @@ qint64 integerOrZero(const QString &text)
 
 } // namespace
 
-ItemCellFormat ItemCellFormat::now(const QString &remainingFormat)
+ItemCellFormat ItemCellFormat::now(const QString &remainingFormat, const QLocale &locale)
 {
     ItemCellFormat f;
+    f.locale = locale;
     f.remainingFormat = remainingFormat.isEmpty() ? QStringLiteral("%d d %d h %d min") : remainingFormat;
     const QDateTime now = QDateTime::currentDateTime();
     f.nowLocal = DayNumberFromDateTime(now.date(), now.time());
@@ -84,8 +111,8 @@ ItemRow makeItemRow(const SqlRow &row, const ItemCellFormat &format)
     auto &c = r.cells;
     c[TagNumber] = row.text(FieldNummer);
     c[TagTitle] = row.text(FieldBezeichnung);
-    c[TagPrice] = row.text(FieldPreis);
-    c[TagStartPrice] = row.text(FieldStartpreis);
+    c[TagPrice] = format.storedValues ? row.text(FieldPreis) : PriceText(row.text(FieldPreis));
+    c[TagStartPrice] = format.storedValues ? row.text(FieldStartpreis) : PriceText(row.text(FieldStartpreis));
     c[TagCurrency] = row.text(FieldWaehrung);
     c[TagProduct] = row.text(FieldProdukt);
     c[TagStartQuantity] = row.text(FieldStartMenge);
@@ -99,8 +126,8 @@ ItemRow makeItemRow(const SqlRow &row, const ItemCellFormat &format)
     c[TagRegion] = row.text(FieldRegion);
 
     r.number = integerOrZero(c[TagNumber]);
-    r.keys[TagPrice] = leadingReal(c[TagPrice]);
-    r.keys[TagStartPrice] = leadingReal(c[TagStartPrice]);
+    r.keys[TagPrice] = leadingReal(row.text(FieldPreis));
+    r.keys[TagStartPrice] = leadingReal(row.text(FieldStartpreis));
     r.keys[TagStartQuantity] = static_cast<double>(integerOrZero(c[TagStartQuantity]));
     r.keys[TagQuantity] = static_cast<double>(integerOrZero(c[TagQuantity]));
     r.keys[TagBids] = static_cast<double>(integerOrZero(c[TagBids]));
@@ -114,17 +141,18 @@ ItemRow makeItemRow(const SqlRow &row, const ItemCellFormat &format)
     r.keys[TagEnd] = end.local();
     r.keys[TagInsertDate] = inserted.utc();
     r.keys[TagLastUpdate] = updated.utc();
-    if (format.storedDates) {
-        c[TagBegin] = begin.UtcSqlText();
-        c[TagEnd] = end.UtcSqlText();
-        c[TagInsertDate] = inserted.UtcSqlText();
-        c[TagLastUpdate] = updated.UtcSqlText();
-    } else {
-        c[TagBegin] = begin.LocalText(false);
-        c[TagEnd] = end.LocalText(false);
-        c[TagInsertDate] = inserted.ValueText();
-        c[TagLastUpdate] = updated.ValueText();
-    }
+    // A NULL date shows empty, as every NULL cell does; so does the no-date placeholder.
+    auto dateCell = [&](int field, const TEbayDateTime &t, bool local) {
+        if (row.isNull(field))
+            return QString();
+        if (format.storedValues)
+            return t.UtcSqlText();
+        return local ? t.LocalText(false, format.locale) : t.ValueText(format.locale);
+    };
+    c[TagBegin] = dateCell(FieldBeginn, begin, true);
+    c[TagEnd] = dateCell(FieldEnde, end, true);
+    c[TagInsertDate] = dateCell(FieldInsertDate, inserted, false);
+    c[TagLastUpdate] = dateCell(FieldLastUpdate, updated, false);
     c[TagRemaining] = RemainingTimeText(format.nowLocal, end.local(), format.remainingFormat);
 
     r.productId = integerOrZero(row.text(FieldProduktId));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -88,12 +89,15 @@ struct ItemCellFormat
 {
     QString remainingFormat; // language text 1221: days, hours, minutes
     double nowLocal = 0;     // the current local time as a day number
-    // false: dates shown as the list shows them (local, localised text); true: the stored day
-    // numbers as "%f" texts, the same on every machine (for scripts)
-    bool storedDates = false;
+    // The dates' formats and names: the language pack's locale (Language::locale()).
+    QLocale locale;
+    // false: cells as the list shows them (local dates as texts of `locale`, prices with two
+    // decimals); true: the values as stored, dates as "%f" day numbers, the same on every
+    // machine (for scripts)
+    bool storedValues = false;
 
-    // Current local time, and text 1221 or a plain fallback when it is empty.
-    static ItemCellFormat now(const QString &remainingFormat);
+    // Current local time, text 1221 (or a plain fallback when it is empty) and the locale.
+    static ItemCellFormat now(const QString &remainingFormat, const QLocale &locale = QLocale());
 };
 
 ItemRow makeItemRow(const SqlRow &row, const ItemCellFormat &format);
@@ -126,5 +130,10 @@ void sortItemRows(std::vector<ItemRow> &rows, int tag, int direction);
 
 // "12.5abc" reads 12.5, "" and "abc" read 0: the leading number, with a decimal point.
 double leadingReal(const QString &text);
+
+// A price as the program shows it: two decimals and a point ("1250.0" gives "1250.00"). A text
+// that is not wholly a number (empty, NULL, "n/a") is shown as it stands.
+QString PriceText(const QString &stored);
+QString PriceText(double value);
 
 } // namespace bidlark
