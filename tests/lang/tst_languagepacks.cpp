@@ -72,7 +72,8 @@ QList<int> messageIds()
                       1116, 1117, 1120, 1145, 1146, 1166, 1185, 1186, 1188, 1190, 1200, 1202, 1218,
                       1219, 1220, 1269, 1221, 1281, 1283, 1313, 1327, 3001, 3002}
            + range(1147, 1155) + range(1322, 1326) + range(1180, 1183) + QList<int>{1189, 1191}
-           + range(1285, 1289) + range(1304, 1307) + range(1346, 1350);
+           + range(1285, 1289) + range(1304, 1307) + range(1346, 1350)
+           + QList<int>{4150}; // a category or product without a name
 }
 
 QList<int> allIds()

@@ -85,6 +85,96 @@ private slots:
         QVERIFY(ui.plain.isEmpty());
     }
 
+    // A name holding what arg() would take for a placeholder goes in as typed, through every
+    // operation that writes or finds a name.
+    void namesAreNeverPlaceholders_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("%2 in the name") << QStringLiteral("100%2 cotton");
+        QTest::newRow("%1 in the name") << QStringLiteral("50%1 off");
+        QTest::newRow("localised placeholder") << QStringLiteral("%L1 lens");
+        QTest::newRow("double percent") << QStringLiteral("100%% wool");
+        QTest::newRow("placeholders only") << QStringLiteral("%1%2%3%99");
+        QTest::newRow("printf conversions") << QStringLiteral("%s %d");
+        QTest::newRow("apostrophes") << QStringLiteral("O'Neil's '%1'");
+        QTest::newRow("backslashes") << QStringLiteral("C:\\lenses\\%1\\");
+    }
+
+    void namesAreNeverPlaceholders()
+    {
+        QFETCH(QString, name);
+        const QString renamed = name + QStringLiteral(" %2");
+        const qint64 other = fx.category(QStringLiteral("Other"));
+        const qint64 k = catalog->newCategory(name);
+        QVERIFY(k > 0);
+        QCOMPARE(fx.column(QStringLiteral("select name from kategorie where id = %1").arg(k)), QStringList{name});
+        const qint64 p = catalog->newProduct(name, k);
+        QVERIFY(p > 0);
+        QCOMPARE(fx.column(QStringLiteral("select name from produkt where id = %1").arg(p)), QStringList{name});
+        QCOMPARE(fx.count(QStringLiteral("select kat_id from produkt where id = %1").arg(p)), k);
+
+        QVERIFY(catalog->renameCategory(k, renamed));
+        QVERIFY(catalog->renameProduct(p, renamed));
+        QCOMPARE(fx.column(QStringLiteral("select name from kategorie where id = %1").arg(k)), QStringList{renamed});
+        QCOMPARE(fx.column(QStringLiteral("select name from produkt where id = %1").arg(p)), QStringList{renamed});
+        QCOMPARE(fx.column(QStringLiteral("select name from kategorie where id = %1").arg(other)),
+                 QStringList{QStringLiteral("Other")});
+
+        QCOMPARE(catalog->FindOrCreateProduct(k, renamed), p);
+        const qint64 created = catalog->FindOrCreateProduct(other, name);
+        QVERIFY(created > 0 && created != p);
+        QCOMPARE(catalog->FindOrCreateProduct(other, name), created);
+        QCOMPARE(fx.column(QStringLiteral("select name from produkt where id = %1").arg(created)), QStringList{name});
+
+        // the automatic move names the new product after the old one
+        StoreFixture::Item i;
+        i.nummer = 1;
+        i.seller = name;
+        fx.item(p, i);
+        QCOMPARE(catalog->automove(AutomoveBy::Seller, {QStringLiteral("1")}), 1);
+        const QString moved = renamed + QStringLiteral(" (") + name + QLatin1Char(')');
+        QCOMPARE(fx.column(QStringLiteral("select p.name from item i, produkt p where i.produkt_id = p.id")),
+                 QStringList{moved});
+
+        // and the questions quote it as it is
+        const qint64 target = catalog->FindOrCreateProduct(k, moved);
+        QVERIFY(catalog->deleteProduct(target, moved));
+        QCOMPARE(ui.questions.last(), QStringLiteral("Delete product %1 with 1 items?").arg(moved));
+        fx.item(p, 2);
+        QVERIFY(catalog->deleteCategory(k, renamed));
+        QCOMPARE(ui.questions.last(), QStringLiteral("Delete category %1 with 1 items?").arg(renamed));
+        QCOMPARE(fx.count(QStringLiteral("select count(*) from kategorie")), 1);
+        QVERIFY2(ui.plain.isEmpty(), qPrintable(ui.plain.join(QLatin1Char('\n'))));
+    }
+
+    // A category or product without a name would be a nameless node: refused, with a word why.
+    void emptyNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blank") << QStringLiteral(" ");
+        QTest::newRow("white space") << QStringLiteral("\t \n");
+    }
+
+    void emptyNamesAreRefused()
+    {
+        QFETCH(QString, name);
+        const qint64 k = fx.category(QStringLiteral("Cameras"));
+        const qint64 p = fx.product(QStringLiteral("Nikon"), k);
+        QCOMPARE(catalog->newCategory(name), qint64(0));
+        QCOMPARE(catalog->newProduct(name, k), qint64(0));
+        QVERIFY(!catalog->renameCategory(k, name));
+        QVERIFY(!catalog->renameProduct(p, name));
+        QCOMPARE(fx.column(QStringLiteral("select name from kategorie")), QStringList{QStringLiteral("Cameras")});
+        QCOMPARE(fx.column(QStringLiteral("select name from produkt")), QStringList{QStringLiteral("Nikon")});
+        QCOMPARE(ui.messages, QStringList(4, QStringLiteral("text 4150")));
+        QCOMPARE(ui.flags, QList<int>(4, int(MbError)));
+        QVERIFY(ui.plain.isEmpty());
+        // a name with blanks around it is a name
+        QVERIFY(catalog->renameProduct(p, QStringLiteral(" Nikon F ")));
+        QCOMPARE(fx.column(QStringLiteral("select name from produkt")), QStringList{QStringLiteral(" Nikon F ")});
+    }
+
     void failedInsertGivesNoId()
     {
         // an earlier insert leaves its row id on the connection

@@ -13,7 +13,8 @@ namespace bidlark {
 namespace {
 
 enum TextId { TxtDeleteProduct = 1054, TxtDeleteCategory = 1055, TxtDeleteOneItem = 1057,
-              TxtDeleteItems = 1133, TxtQuestionCaption = 1186, TxtAutomove = 1327 };
+              TxtDeleteItems = 1133, TxtErrorCaption = 1185, TxtQuestionCaption = 1186, TxtAutomove = 1327,
+              TxtNameEmpty = 4150 };
 
 QList<CatalogEntry> readEntries(Database &db, const QString &sql)
 {
@@ -52,28 +53,43 @@ qint64 Catalog::insertAndTakeId(const QString &sql)
     return m_db.lastInsertRowId();
 }
 
+bool Catalog::acceptName(const QString &name)
+{
+    if (!name.trimmed().isEmpty())
+        return true;
+    m_ui.showMessageBox(m_text(TxtNameEmpty), m_text(TxtErrorCaption), MbError);
+    return false;
+}
+
 qint64 Catalog::newCategory(const QString &name)
 {
+    if (!acceptName(name))
+        return 0;
     return insertAndTakeId(QStringLiteral("insert into kategorie (name) values ('%1')").arg(SqlQuote(name)));
 }
 
 qint64 Catalog::newProduct(const QString &name, qint64 categoryId)
 {
+    if (!acceptName(name))
+        return 0;
     return insertAndTakeId(QStringLiteral("insert into produkt (name, kat_id) values ('%1', %2)")
-                               .arg(SqlQuote(name))
-                               .arg(categoryId));
+                               .arg(SqlQuote(name), QString::number(categoryId)));
 }
 
 bool Catalog::renameCategory(qint64 id, const QString &name)
 {
-    return m_db.execReport(
-        QStringLiteral("update kategorie set name = '%1' where oid = %2").arg(SqlQuote(name)).arg(id));
+    if (!acceptName(name))
+        return false;
+    return m_db.execReport(QStringLiteral("update kategorie set name = '%1' where oid = %2")
+                               .arg(SqlQuote(name), QString::number(id)));
 }
 
 bool Catalog::renameProduct(qint64 id, const QString &name)
 {
-    return m_db.execReport(
-        QStringLiteral("update produkt set name = '%1' where oid = %2").arg(SqlQuote(name)).arg(id));
+    if (!acceptName(name))
+        return false;
+    return m_db.execReport(QStringLiteral("update produkt set name = '%1' where oid = %2")
+                               .arg(SqlQuote(name), QString::number(id)));
 }
 
 bool Catalog::ask(const QString &question)
@@ -178,8 +194,7 @@ bool Catalog::deleteCategory(qint64 id, const QString &name)
 qint64 Catalog::FindOrCreateProduct(qint64 categoryId, const QString &name)
 {
     const QString select = QStringLiteral("select id from produkt where kat_id = %1 and name = '%2'")
-                               .arg(categoryId)
-                               .arg(SqlQuote(name));
+                               .arg(QString::number(categoryId), SqlQuote(name));
     auto find = [&](bool *ok) {
         qint64 id = 0;
         *ok = run(select, [&](const SqlRow &row) {
@@ -194,7 +209,8 @@ qint64 Catalog::FindOrCreateProduct(qint64 categoryId, const QString &name)
         return 0; // a failed look-up must not create a second product of the same name
     if (id != 0)
         return id;
-    run(QStringLiteral("insert into produkt (kat_id, name) values (%1, '%2')").arg(categoryId).arg(SqlQuote(name)));
+    run(QStringLiteral("insert into produkt (kat_id, name) values (%1, '%2')")
+            .arg(QString::number(categoryId), SqlQuote(name)));
     return find(&ok);
 }
 
@@ -246,11 +262,9 @@ bool Catalog::moveItems(qint64 productId, const QStringList &numbers)
         return false;
     if (numbers.size() == 1)
         return m_db.execReport(QStringLiteral("update item set produkt_id = %1 where nummer = %2")
-                                   .arg(productId)
-                                   .arg(sqlNumber(numbers.first())));
+                                   .arg(QString::number(productId), sqlNumber(numbers.first())));
     return m_db.execReport(QStringLiteral("update item set produkt_id = %1 where nummer in %2")
-                               .arg(productId)
-                               .arg(sqlNumberList(numbers)));
+                               .arg(QString::number(productId), sqlNumberList(numbers)));
 }
 
 bool Catalog::itemDialogFields(const QString &number, QStringList *fields)
@@ -333,7 +347,8 @@ int Catalog::automove(AutomoveBy by, const QStringList &numbers)
         const qint64 id = FindOrCreateProduct(m.categoryId, m.product);
         if (id == 0)
             continue;
-        if (run(QStringLiteral("update item set produkt_id = %1 where id = '%2'").arg(id).arg(m.itemId)))
+        if (run(QStringLiteral("update item set produkt_id = %1 where id = '%2'")
+                    .arg(QString::number(id), QString::number(m.itemId))))
             ++moved;
     }
     if (transaction && !endHeld(true))

@@ -25,9 +25,11 @@ enum class AutomoveBy { Region = 1, Country = 2, Seller = 3, Title = 4 };
 // The database side of the category/product tree and of the item list's commands: reading the
 // tree, creating, renaming and deleting categories and products, moving and deleting items.
 //
-// Names typed by the user go into the statements as quoted literals, so any name works. Every
-// SQL error is shown as SQLite's own text through the user interface; questions use the
-// language texts that `text` gives for an id.
+// Names typed by the user go into the statements as quoted literals, filled in by one arg() call
+// together with every other value (a second call would read a "%1" the user typed as its own
+// placeholder), so any name works but an empty or blank one. Every SQL error is shown as
+// SQLite's own text through the user interface; questions use the language texts that `text`
+// gives for an id.
 class Catalog final
 {
 public:
@@ -40,10 +42,13 @@ public:
     // The products of one category, ordered by name.
     QList<CatalogEntry> products(qint64 categoryId);
 
-    // Insert a new row and return its id; 0 when the insert failed (the error has been shown).
+    // Insert a new row and return its id; 0 when the insert failed (the error has been shown)
+    // or the name is empty or blank (text 4150 shown, nothing created).
     qint64 newCategory(const QString &name);
     qint64 newProduct(const QString &name, qint64 categoryId);
 
+    // True when renamed. An empty or blank name is refused (text 4150 shown, the old name
+    // kept): false, as for a failed statement.
     bool renameCategory(qint64 id, const QString &name);
     bool renameProduct(qint64 id, const QString &name);
 
@@ -87,6 +92,9 @@ public:
 
 private:
     bool ask(const QString &question);
+    // False, after telling the user, for an empty or blank name: a node without a name could
+    // not be found or told apart in the tree.
+    bool acceptName(const QString &name);
     // Runs one statement. Its error is shown at once, or, while this class holds a transaction
     // open, kept until the transaction has ended: a message box runs the event loop, and rows
     // that a running job writes meanwhile must not be committed or rolled back with ours.
