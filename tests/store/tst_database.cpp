@@ -85,6 +85,21 @@ private slots:
         QCOMPARE(t.value(0, 4), t.value(1, 4));
     }
 
+    // An empty file is a new database, not one of an older layout to convert.
+    void emptyFileIsNew()
+    {
+        QFile f(m_file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        Database db;
+        QCOMPARE(Schema::openDatabase(db, m_file, m_ui, langText), Schema::OpenResult::Ok);
+        QVERIFY(m_ui.questions.isEmpty());
+        QVERIFY(m_ui.plain.isEmpty());
+        QCOMPARE(column(db, QStringLiteral("select count(*) from sqlite_master where type = 'table'")),
+                 QStringList{QStringLiteral("4")});
+        QCOMPARE(column(db, QStringLiteral("select count(*) from ebayurls")), QStringList{QStringLiteral("2")});
+    }
+
     void urlRepair_data()
     {
         QTest::addColumn<QStringList>("rows");     // country|ebayurl|itemurl|sellerurl

@@ -4,12 +4,30 @@
 
 namespace bidlark {
 
+namespace {
+
+// The text as a LIKE pattern that matches it literally: "100%" finds "100%", not "1000".
+QString likeLiteral(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
 QString ItemSearch::query(const QString &text, bool wholeWord, const QString &filterCondition)
 {
-    const QString pattern = wholeWord ? QString(QStringLiteral("% ") + SqlQuote(text) + QStringLiteral(" %"))
-                                      : QString(QLatin1Char('%') + SqlQuote(text) + QLatin1Char('%'));
+    const QString literal = SqlQuote(likeLiteral(text));
+    const QString pattern = wholeWord ? QString(QStringLiteral("% ") + literal + QStringLiteral(" %"))
+                                      : QString(QLatin1Char('%') + literal + QLatin1Char('%'));
     return QStringLiteral("select nummer, produkt_id from item where bezeichnung like '") + pattern
-        + QStringLiteral("' ") + filterCondition + QStringLiteral(" order by produkt_id");
+        + QStringLiteral("' escape '\\' ") + filterCondition + QStringLiteral(" order by produkt_id");
 }
 
 ItemSearch::Result ItemSearch::next(Database &db, const QString &text, bool wholeWord, bool down,

@@ -30,8 +30,9 @@ public:
     void reset() { m_position = -1; }
     int position() const { return m_position; }
 
-    // The next hit downwards or upwards. The search text goes in as a quoted literal; whole
-    // words means blanks on both sides of it.
+    // The next hit downwards or upwards. The search text goes in as a quoted literal and matches
+    // as typed ("%" and "_" are no wildcards; case is ignored); whole words means blanks on both
+    // sides of it.
     Result next(Database &db, const QString &text, bool wholeWord, bool down, const QString &filterCondition);
 
     static QString query(const QString &text, bool wholeWord, const QString &filterCondition);

@@ -139,7 +139,10 @@ bool checkProductTable(Database &db, UserInterface &ui, const QString &question,
 OpenResult openDatabase(Database &db, const QString &fileName, UserInterface &ui,
                         const std::function<QString(int)> &text)
 {
-    const bool isNew = !QFileInfo::exists(fileName);
+    // A file of 0 bytes (left by a copy that failed, or made by touch) holds no database yet:
+    // it gets the schema as a missing file does.
+    const QFileInfo info(fileName);
+    const bool isNew = !info.exists() || (info.isFile() && info.size() == 0);
     if (!db.open(fileName))
         return OpenResult::CannotOpen;
     db.setUserInterface(&ui);

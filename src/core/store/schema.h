@@ -39,7 +39,8 @@ enum class OpenResult {
 };
 
 // The whole opening sequence of the program: open (create when missing), the schema of a new
-// file, the address repair, then the item and the product table check. `text` gives the
+// file (also of an existing file of 0 bytes), the address repair, then the item and the product
+// table check. `text` gives the
 // language text of an id (1186, 1202).
 OpenResult openDatabase(Database &db, const QString &fileName, UserInterface &ui,
                         const std::function<QString(int)> &text);
