@@ -42,8 +42,8 @@ int main(int argc, char *argv[])
     if (!instance.claim(bidlark::gui::SingleInstance::kBringToFront))
         return 0;
 
-    TFrmMainBL2 window(MainWindowConfig::forProgram(QCoreApplication::applicationFilePath()));
-    if (window.startResult() == TFrmMainBL2::StartResult::CannotOpenDatabase)
+    bidlark::gui::TFrmMainBL2 window(bidlark::gui::MainWindowConfig::forProgram(QCoreApplication::applicationFilePath()));
+    if (window.startResult() == bidlark::gui::TFrmMainBL2::StartResult::CannotOpenDatabase)
         return 1;
 
     QObject::connect(&instance, &bidlark::gui::SingleInstance::messageReceived, &window, [&window](int message) {
@@ -51,13 +51,12 @@ int main(int argc, char *argv[])
             window.bringToFront();
     });
     bidlark::gui::SignalWatcher signalWatcher;
-    QObject::connect(&signalWatcher, &bidlark::gui::SignalWatcher::terminationRequested, &window, [&window] {
-        window.close();
-    });
-    QObject::connect(&window, &TFrmMainBL2::shutDownDone, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&signalWatcher, &bidlark::gui::SignalWatcher::terminationRequested, &window,
+                     [&window] { window.terminate(); });
+    QObject::connect(&window, &bidlark::gui::TFrmMainBL2::shutDownDone, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
     window.show();
-    if (window.startResult() == TFrmMainBL2::StartResult::EndAtLoopStart)
+    if (window.startResult() == bidlark::gui::TFrmMainBL2::StartResult::EndAtLoopStart)
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using bidlark::gui::MainWindowConfig;
+
 inline MainWindowConfig windowConfig(const QTemporaryDir &dir)
 {
     MainWindowConfig c;

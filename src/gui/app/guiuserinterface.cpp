@@ -22,9 +22,14 @@ int GuiUserInterface::showMessageBox(const QString &text, const QString &caption
     box.setTextFormat(Qt::PlainText);
     if (yesNo)
         box.setDefaultButton(QMessageBox::Yes);
+    m_open = &box;
+    m_dismissedWith = 0;
     const int pressed = box.exec();
+    m_open = nullptr;
     if (!yesNo)
         return IdOk;
+    if (m_dismissedWith != 0)
+        return m_dismissedWith;
     return pressed == QMessageBox::Yes ? IdYes : IdNo;
 }
 
@@ -34,6 +39,14 @@ void GuiUserInterface::showPlainMessage(const QString &text)
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, owner);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void GuiUserInterface::dismissOpenBox(int answer)
+{
+    if (!m_open)
+        return;
+    m_dismissedWith = answer;
+    m_open->done(answer == IdYes ? QMessageBox::Yes : QMessageBox::No);
 }
 
 // A fixed name rather than the application's display name: Qt appends a display name to every

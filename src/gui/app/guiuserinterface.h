@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QMessageBox;
+
 namespace bidlark::gui {
 
 // The desktop program's answer to the core's questions and notices: modal message boxes.
@@ -16,11 +18,16 @@ public:
     int showMessageBox(const QString &text, const QString &caption, int flags) override;
     void showPlainMessage(const QString &text) override;
 
+    // Takes the box on screen away as if the button of that answer had been pressed.
+    void dismissOpenBox(int answer);
+
     // The caption of the plain box: the program's name.
     static QString applicationTitle();
 
 private:
     QPointer<QWidget> m_owner;
+    QPointer<QMessageBox> m_open;
+    int m_dismissedWith = 0;
 };
 
 } // namespace bidlark::gui

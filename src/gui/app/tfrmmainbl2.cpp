@@ -1,36 +1,44 @@
 #include "gui/app/tfrmmainbl2.h"
 
+#include "core/app/textids.h"
+#include "core/app/userinterface.h"
 #include "core/store/schema.h"
+#include "gui/alerts/alarmpage.h"
+#include "gui/analysis/chartpage.h"
+#include "gui/analysis/statisticspage.h"
+#include "gui/app/commandregistry.h"
 #include "gui/app/guiuserinterface.h"
+#include "gui/app/helpwindow.h"
 #include "gui/app/imagelists.h"
+#include "gui/app/jobcoordinator.h"
 #include "gui/app/trayicon.h"
-#include "gui/ebay/ebaycontroller.h"
-#include "gui/store/storecontroller.h"
+#include "gui/ebay/bookmarkpage.h"
+#include "gui/ebay/browserpage.h"
+#include "gui/ebay/updatecontroller.h"
+#include "gui/extras/feedbackpage.h"
+#include "gui/store/categorytree.h"
+#include "gui/store/storepage.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QDesktopServices>
+#include <QDialog>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QItemSelectionModel>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSplitter>
-#include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
-#include <QTreeWidget>
-#include <QUrl>
-
-using namespace bidlark;
+#include <QVBoxLayout>
 
 // The icons are compiled into the static GUI library, whose resources must be registered by hand.
 static void initIconResources()
@@ -38,15 +46,21 @@ static void initIconResources()
     Q_INIT_RESOURCE(icons);
 }
 
+namespace bidlark::gui {
+
 namespace {
 
-// Days since 1899-12-30 00:00 with the time of day as the fraction (local time).
-double dayNumberNow()
+// How long the end of the session waits for the running jobs' current step.
+constexpr int kTerminateWaitMs = 5000;
+
+QToolButton *makeToolButton(QWidget *parent, const char *name, QAction *action)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate epoch(1899, 12, 30);
-    const double days = static_cast<double>(epoch.daysTo(now.date()));
-    return days + now.time().msecsSinceStartOfDay() / 86400000.0;
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setAutoRaise(true);
+    b->setDefaultAction(action);
+    return b;
 }
 
 } // namespace
@@ -66,19 +80,22 @@ TFrmMainBL2::TFrmMainBL2(const MainWindowConfig &config, UserInterface *ui, QWid
     if (ui) {
         m_ui = ui;
     } else {
-        m_ownUi = std::make_unique<gui::GuiUserInterface>(this);
+        m_ownUi = std::make_unique<GuiUserInterface>(this);
         m_ui = m_ownUi.get();
     }
     setObjectName(QStringLiteral("FrmMainBL2"));
     setMinimumHeight(200);
-    setWindowIcon(gui::actionIcon(QStringLiteral("app")));
+    setWindowIcon(actionIcon(QStringLiteral("app")));
 
-    createActions();
-    createMenus();
-    createLayout();
-    createStore();
-    createEbay();
-    connectCommands();
+    m_commands = new CommandRegistry(this);
+    m_commands->addProgramCommands();
+    m_jobs = new JobCoordinator(*m_ui, [this](int id) { return LangText(id); }, this);
+    m_services = std::make_unique<Services>(m_db, m_settings, m_itemFilter, *m_ui, m_language, *m_commands,
+                                            *m_jobs, static_cast<PageHost &>(*this));
+    createFrame();
+    createPages();
+    createToolBars();
+    placeTabs();
     startUp();
 }
 
@@ -86,40 +103,202 @@ TFrmMainBL2::~TFrmMainBL2()
 {
     if (auto *dispatcher = QAbstractEventDispatcher::instance())
         disconnect(dispatcher, nullptr, this, nullptr);
-    // The jobs hold pointers to this window's flags and database: end them while those live,
-    // not later among the child objects that QObject removes after this body.
-    delete ebay;
-    ebay = nullptr;
+    // The jobs write into the database and report to the coordinator: end them while those
+    // live, not later among the child objects that QObject removes after this body.
+    for (int i = m_pages.size() - 1; i >= 0; --i)
+        delete m_pages[i];
+    m_pages.clear();
+}
+
+template<class Page, class... Args>
+Page *TFrmMainBL2::addPage(Args &&...args)
+{
+    auto *page = new Page(*m_services, std::forward<Args>(args)..., this);
+    m_pages << page;
+    return page;
+}
+
+// The features of the window, in the order their hooks run (the timer's too).
+void TFrmMainBL2::createPages()
+{
+    auto *store = addPage<StorePage>();
+    auto *alarms = addPage<AlarmPage>(*store);
+    auto *browser = addPage<BrowserPage>(*store);
+    addPage<UpdateController>(*store, *browser, *alarms);
+    addPage<BookmarkPage>(*store, *browser);
+    addPage<StatisticsPage>(*store);
+    addPage<ChartPage>();
+    addPage<FeedbackPage>();
+}
+
+void TFrmMainBL2::createFrame()
+{
+    menuBar()->setObjectName(QStringLiteral("mnuMain"));
+    for (const char *name : {"mnuFile", "mnuBrowser", "mnuEdit", "mnuHelp"})
+        menuBar()->addMenu(m_commands->menu(QString::fromLatin1(name)));
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_pageMain = new QTabWidget(central);
+    m_pageMain->setObjectName(QStringLiteral("pageMain"));
+    m_pageMain->setDocumentMode(true);
+    layout->addWidget(m_pageMain, 1);
+
+    m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setObjectName(QStringLiteral("Splitter1"));
+    m_splitter->setChildrenCollapsible(false);
+    m_pageData = new QTabWidget;
+    m_pageData->setObjectName(QStringLiteral("pageData"));
+
+    createStrip();
+    layout->addWidget(m_strip);
+    setCentralWidget(central);
+
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    m_statusPanel = new QLabel(bar);
+    m_statusPanel->setObjectName(QStringLiteral("statusPanel"));
+    // Page addresses and item titles come from the site: never read as markup.
+    m_statusPanel->setTextFormat(Qt::PlainText);
+    m_statusPanel->setMinimumWidth(200);
+    bar->addWidget(m_statusPanel, 1);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(10000);
+    connect(m_timer, &QTimer::timeout, this, &TFrmMainBL2::Timer1Timer);
+
+    m_commands->onTriggered(QStringLiteral("mnuClose"), this, [this] { close(); });
+    m_commands->onTriggered(QStringLiteral("mnuHlpThema"), this, [this] { showHelp(); });
+    m_commands->onTriggered(QStringLiteral("mnuRestore"), this, [this] { mnuRestoreClick(); });
+    m_commands->onTriggered(QStringLiteral("mnuTBAbout"), this,
+                            [this] { m_commands->trigger(QStringLiteral("mnuAbout")); });
+    m_commands->onTriggered(QStringLiteral("mnuTBClose"), this, [this] { mnuTBCloseClick(); });
+
+    connect(m_jobs, &JobCoordinator::changed, this, [this] {
+        if (!m_jobs->stripShown())
+            m_strip->hide();
+        RefreshActionStates();
+    });
+    connect(m_jobs, &JobCoordinator::started, this, &TFrmMainBL2::onJobStarted);
+    connect(m_jobs, &JobCoordinator::progress, this,
+            [this](const QString &, int percent, const QString &label) { onJobProgress(percent, label); });
+    m_jobs->setCloseHandler([this] {
+        close();
+        return m_shutDown;
+    });
+    m_jobs->setDismissHandler([this] {
+        if (auto *gui = dynamic_cast<GuiUserInterface *>(m_ui))
+            gui->dismissOpenBox(IdYes);
+    });
+}
+
+// The update progress strip, shown while an update or a harvest runs.
+void TFrmMainBL2::createStrip()
+{
+    m_strip = new QWidget;
+    m_strip->setObjectName(QStringLiteral("panelUpdate"));
+    auto *strip = new QHBoxLayout(m_strip);
+    strip->setContentsMargins(4, 2, 4, 2);
+    m_stripCaption = new QLabel(QStringLiteral("Datenbank aktuallisieren"), m_strip);
+    m_stripCaption->setObjectName(QStringLiteral("lblUpdate"));
+    m_stripBar = new QProgressBar(m_strip);
+    m_stripBar->setObjectName(QStringLiteral("progressUpdate"));
+    m_stripBar->setRange(0, 100);
+    m_stripBar->setValue(0);
+    m_stripLabel = new QLabel(m_strip);
+    m_stripLabel->setObjectName(QStringLiteral("lblUpdate2"));
+    m_stripLabel->setTextFormat(Qt::PlainText);
+    strip->addWidget(m_stripCaption);
+    strip->addWidget(m_stripBar, 1);
+    strip->addWidget(m_stripLabel);
+    m_strip->hide();
+}
+
+void TFrmMainBL2::createToolBars()
+{
+    // Tool bar band: image above caption, hints from the commands.
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("panelToolbar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setMinimumHeight(45);
+    const QList<QPair<const char *, const char *>> buttons = {
+        {"pbNavPrev", "aNavPrev"},   {"pbNavNext", "aNavNext"},       {"pbNavRefresh", "aNavRefresh"},
+        {"pbHome", "aHome"},         {"pbSaveItem", "aSaveItem"},     {"pbDirectList", "aDirectList"},
+        {"pbSaveList", "aSaveList"}, {nullptr, nullptr},              {"pbItemUpdate", "aAutoUpdate"},
+        {nullptr, nullptr},          {"pbFilter", "aFilter"},         {nullptr, nullptr}};
+    for (const auto &[button, command] : buttons) {
+        if (!button)
+            m_toolBar->addSeparator();
+        else
+            m_toolBar->addWidget(makeToolButton(m_toolBar, button, m_commands->action(QString::fromLatin1(command))));
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    addToolBarBreak(Qt::TopToolBarArea);
+
+    // Address band: the browser page's address field.
+    m_addressBar = new QToolBar(this);
+    m_addressBar->setObjectName(QStringLiteral("panelAdress"));
+    m_addressBar->setMovable(false);
+    m_addressBar->setFloatable(false);
+    QToolButton *go = makeToolButton(m_addressBar, "pbNavGo", m_commands->action(QStringLiteral("aNavGo")));
+    go->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_addressBar->addWidget(go);
+    m_addressBar->addWidget(page<BrowserPage>()->addressField());
+    addToolBar(Qt::TopToolBarArea, m_addressBar);
+}
+
+void TFrmMainBL2::placeTabs()
+{
+    for (FeaturePage *p : m_pages)
+        m_tabs << p->tabs();
+    std::sort(m_tabs.begin(), m_tabs.end(), [](const PageTab &a, const PageTab &b) {
+        return a.mainPage != b.mainPage ? a.mainPage : a.index < b.index;
+    });
+    // The items page: the tree beside the inner pages.
+    auto *tabData = new QWidget;
+    tabData->setObjectName(QStringLiteral("tabData"));
+    auto *dataLayout = new QVBoxLayout(tabData);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    dataLayout->addWidget(m_splitter);
+    m_splitter->addWidget(page<StorePage>()->tree());
+    m_splitter->addWidget(m_pageData);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    connect(m_splitter, &QSplitter::splitterMoved, this,
+            [this] { m_settings.tvWidth = page<StorePage>()->tree()->width(); });
+
+    QList<PageTab> main;
+    for (const PageTab &t : std::as_const(m_tabs)) {
+        if (t.mainPage)
+            main << t;
+        else
+            m_pageData->addTab(t.widget, t.icon, t.caption);
+    }
+    main << PageTab{true, int(MainPage::Items), tabData, QStringLiteral("Artikel"), TextId::PageItems, ilTvIcon(3)};
+    m_tabs << main.last();
+    std::sort(main.begin(), main.end(), [](const PageTab &a, const PageTab &b) { return a.index < b.index; });
+    for (const PageTab &t : std::as_const(main))
+        m_pageMain->addTab(t.widget, t.icon, t.caption);
 }
 
 // The start-up of the window, in the program's order.
 void TFrmMainBL2::startUp()
 {
     // 1. Minimise and restore reach the tray handling through changeEvent().
-    m_tray = new gui::TrayIcon(ppmTaskbar, this);
-    connect(m_tray, &gui::TrayIcon::restoreRequested, this, &TFrmMainBL2::mnuRestoreClick);
-
-    // 2. Lists, run flags, sort states (the members start cleared), month and weekday lists.
-    // The label lists always hold 12 and 7 entries, empty until a pack names them, so the
-    // charts can label every bucket even when no pack is found.
-    columnSequence.clear();
-    columnVisible.clear();
-    monthNames = QStringList(12, QString());
-    weekdayNames = QStringList(7, QString());
-
-    // 3. The chart selector's five kinds.
-    for (int i = 0; i < 5; ++i)
-        lvSelStat->addItem(new QListWidgetItem(gui::ilStatIcon(i), QString()));
+    m_tray = new TrayIcon(m_commands->menu(QStringLiteral("ppmTaskbar")), this);
+    connect(m_tray, &TrayIcon::restoreRequested, this, &TFrmMainBL2::mnuRestoreClick);
 
     // 4. Settings, and what belongs to the window.
-    settings = Settings::loadFile(m_config.location.iniFile);
-    columnSequence = settings.lvSequence;
-    columnVisible = settings.lvVisible;
-    itemFilter = ItemFilter::fromSettings(settings);
+    m_settings = Settings::loadFile(m_config.location.iniFile);
+    m_itemFilter = ItemFilter::fromSettings(m_settings);
     applyWindowSettings();
-
-    // 5. The home address.
-    dfURL->setText(settings.defaultURL);
 
     // 6. Language pack and its texts, with the item list columns.
     LoadLanguage();
@@ -128,41 +307,28 @@ void TFrmMainBL2::startUp()
     const Schema::OpenResult opened = Schema::openDatabase(m_db, m_config.location.dbFile, *m_ui,
                                                            [this](int id) { return LangText(id); });
     if (opened == Schema::OpenResult::CannotOpen) {
-        ShowMessageBox(LangText(1053), LangText(1185), MbError);
+        m_ui->showMessageBox(LangText(TextId::DatabaseCannotOpen), LangText(TextId::CaptionError), MbError);
         m_startResult = StartResult::CannotOpenDatabase;
         return;
     }
     if (opened == Schema::OpenResult::CheckFailed)
         m_startResult = StartResult::EndAtLoopStart;
 
-    // 10. The tree; the fill selects the alarm node.
-    FillTree();
-
-    // 11. Automatic updates.
-    updateOnStartPending = settings.updateStart;
-    nextAutoUpdate = dayNumberNow();
-    if (settings.autoTime != 0)
-        nextAutoUpdate += settings.autoTime / 1440.0;
+    // 5, 10, 11, 14 to 17: the address, the tree (its fill selects the alarm node and shows the
+    // item list), the automatic updates, the site addresses, the feedback page hidden, the
+    // alarm node's image: each feature's start, in the order of the pages.
+    connect(m_pageMain, &QTabWidget::currentChanged, this, &TFrmMainBL2::pageMainChange);
+    connect(m_pageData, &QTabWidget::currentChanged, this, &TFrmMainBL2::pageDataChange);
+    for (FeaturePage *p : std::as_const(m_pages))
+        p->start();
 
     // 12.
     setWindowTitle(QStringLiteral("Bidlark 2") + QStringLiteral(".1"));
 
-    // 14. Site addresses and the page handling of the pages in front.
-    connect(pageMain, &QTabWidget::currentChanged, this, &TFrmMainBL2::pageMainChange);
-    connect(pageData, &QTabWidget::currentChanged, this, &TFrmMainBL2::pageDataChange);
-    SelectSiteUrls();
+    // 14. The page handling of the pages in front.
     pageMainChange();
-    if (pageData->currentIndex() > PageChart)
+    if (m_pageData->currentIndex() > int(DataPage::Charts))
         pageDataChange();
-
-    // 15. Hidden item list columns.
-    applyColumnVisibility();
-
-    // 16. The feedback page shows only while a feedback reading is in front.
-    pageData->setTabVisible(PageFeedback, false);
-
-    // 17. The alarm node's icon.
-    UpdateAlarmState(false);
 
     // Command enabling runs whenever the application goes idle; it reads only widget state and
     // flags, never the database.
@@ -170,105 +336,78 @@ void TFrmMainBL2::startUp()
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TFrmMainBL2::RefreshActionStates);
     RefreshActionStates();
 
-    Timer1->start();
+    m_timer->start();
 }
 
 void TFrmMainBL2::applyWindowSettings()
 {
-    if (settings.wndState == 2) {
-        move(settings.left, settings.top);
-        resize(settings.width, settings.height);
+    // A hand-edited file may name any size or place: the window stays within the screen, or a
+    // huge size would have the window system allocate without end.
+    QRect area(0, 0, 640, 480);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    const int w = qBound(qMin(320, area.width()), m_settings.width, area.width());
+    const int h = qBound(qMin(200, area.height()), m_settings.height, area.height());
+    const int left = qBound(area.left(), m_settings.left, qMax(area.left(), area.right() - w + 1));
+    const int top = qBound(area.top(), m_settings.top, qMax(area.top(), area.bottom() - h + 1));
+    move(left, top);
+    resize(w, h);
+    if (m_settings.wndState == 2)
         setWindowState(Qt::WindowMaximized);
-    } else {
-        move(qMax(0, settings.left), qMax(0, settings.top));
-        resize(settings.width, settings.height);
-    }
-    Splitter1->setSizes({settings.tvWidth, qMax(1, settings.width - settings.tvWidth)});
-    pageMain->setCurrentIndex(settings.pmIx);
-    pageData->setCurrentIndex(settings.pdIx);
-    Splitter2->setSizes({qMax(1, settings.height - settings.tc2Height), settings.tc2Height});
-    if (settings.selIx >= 0 && settings.selIx < lvSelStat->count())
-        lvSelStat->setCurrentRow(settings.selIx);
+    m_splitter->setSizes({m_settings.tvWidth, qMax(1, w - m_settings.tvWidth)});
+    m_pageMain->setCurrentIndex(m_settings.pmIx);
+    m_pageData->setCurrentIndex(m_settings.pdIx);
 }
 
-void TFrmMainBL2::applyColumnVisibility()
+// --- page host ----------------------------------------------------------------------------
+
+MainPage TFrmMainBL2::mainPage() const
 {
-    for (int c = 1; c < kItemListColumns; ++c)
-        lv->setColumnHidden(c, columnVisible.value(c - 1) == QLatin1String("0"));
-    lv->setColumnHidden(0, false);
+    return MainPage(m_pageMain->currentIndex());
 }
 
-int TFrmMainBL2::ShowMessageBox(const QString &text, const QString &caption, int flags)
+void TFrmMainBL2::showMainPage(MainPage page)
 {
-    return m_ui->showMessageBox(text, caption, flags);
+    m_pageMain->setCurrentIndex(int(page));
 }
 
-void TFrmMainBL2::ShowPlainMessage(const QString &text)
+DataPage TFrmMainBL2::dataPage() const
 {
-    m_ui->showPlainMessage(text);
+    return DataPage(m_pageData->currentIndex());
+}
+
+void TFrmMainBL2::showDataPage(DataPage page)
+{
+    m_pageData->setCurrentIndex(int(page));
+}
+
+void TFrmMainBL2::setDataPageVisible(DataPage page, bool visible)
+{
+    m_pageData->setTabVisible(int(page), visible);
+}
+
+void TFrmMainBL2::showStatus(const QString &text)
+{
+    m_statusPanel->setText(text);
 }
 
 // --- command states -----------------------------------------------------------------------
-
-qint64 TFrmMainBL2::nodeData(const QTreeWidgetItem *node)
-{
-    return node ? node->data(0, Qt::UserRole).toLongLong() : 0;
-}
-
-QTreeWidgetItem *TFrmMainBL2::selectedNode() const
-{
-    QTreeWidgetItem *node = tv->currentItem();
-    return node && node->isSelected() ? node : nullptr;
-}
-
-bool TFrmMainBL2::selectionIsCategoryOrProduct() const
-{
-    return nodeData(selectedNode()) != 0;
-}
-
-bool TFrmMainBL2::selectionIsProduct() const
-{
-    const QTreeWidgetItem *node = selectedNode();
-    return node && node->parent();
-}
 
 void TFrmMainBL2::RefreshActionStates()
 {
     if (m_shutDown)
         return;
-    const int outer = pageMain->currentIndex();
-    const bool browserPage = outer == PageBrowser;
-    const bool catOrProd = selectionIsCategoryOrProduct();
-    const bool product = selectionIsProduct();
-    const QItemSelectionModel *selection = lv->selectionModel();
-    const bool rowSelected = selection && selection->hasSelection();
-
-    for (QAction *a : {aNewProdukt, aDeleteKategorie, aEditKategorie, aExportKat, mnuFilterItems})
-        a->setEnabled(catOrProd);
-    // Also off while a save waits for its page.
-    aSaveItem->setEnabled(browserPage && browserItemNumber != 0 && !harvestBusy && !ebay->isSaving());
-    aQuickSaveItem->setEnabled(aSaveItem->isEnabled() && product);
-    for (QAction *a : {aNavPrev, aNavNext, aNavRefresh, aHome})
-        a->setEnabled(browserPage);
-    dfURL->setEnabled(browserPage);
-    aNavGo->setEnabled(browserPage && !dfURL->text().isEmpty());
-    aEditItem->setEnabled(rowSelected && catOrProd);
-    aDeleteItem->setEnabled(rowSelected && catOrProd);
-    aItemInBrowser->setEnabled(rowSelected);
-    aViewSellerItems->setEnabled(rowSelected);
-    aUpdateItems->setEnabled(catOrProd && !updateBusy && !harvestBusy);
-    aFindItem->setEnabled(outer == PageData && pageData->currentIndex() == PageGrid && catOrProd);
-    aCancelUpdate->setEnabled(updateBusy || harvestBusy);
-    aSaveList->setEnabled(hasBookmarks && !harvestBusy && !updateBusy && outer == PageData);
-    mnuCancelFeedback->setEnabled(feedbackBusy);
-    mnuFeedbackName->setEnabled(!feedbackBusy);
-    pbDirectList->setEnabled(!harvestBusy && dfURL->text().contains(QLatin1String("search.dll?")) && product);
-
-    // The live filter, not the settings mirror: that one is written only at shutdown.
-    if (pbFilter->isChecked() != itemFilter.active) {
-        pbFilter->setChecked(itemFilter.active);
-        UpdateFilterButton();
-    }
+    ProgramState state;
+    state.mainPage = mainPage();
+    state.dataPage = dataPage();
+    state.updateBusy = m_jobs->isBusy(JobCoordinator::Update);
+    state.harvestBusy = m_jobs->isBusy(JobCoordinator::Harvest);
+    state.feedbackBusy = m_jobs->isBusy(JobCoordinator::Feedback);
+    for (const FeaturePage *p : std::as_const(m_pages))
+        p->contributeState(state);
+    m_commands->applyEnabled(EnabledCommands(state));
+    for (FeaturePage *p : std::as_const(m_pages))
+        p->commandStatesApplied();
 }
 
 // --- page changes -------------------------------------------------------------------------
@@ -276,60 +415,105 @@ void TFrmMainBL2::RefreshActionStates()
 void TFrmMainBL2::pageMainChange()
 {
     RefreshActionStates();
-    // The item search belongs to the item list: it closes when the list is out of sight. The
-    // overview page builds its figures with its own feature.
-    const int page = pageMain->currentIndex();
-    if (page == PageBrowser || page == PageOverview)
-        store->closeFindDialog();
+    for (FeaturePage *p : std::as_const(m_pages))
+        p->mainPageShown(mainPage());
 }
 
 void TFrmMainBL2::pageDataChange()
 {
-    const int page = pageData->currentIndex();
-    // Every page but the list and the feedback page hides the list, and with it the search.
-    if (page != PageGrid && page != PageFeedback)
-        store->closeFindDialog();
-    switch (page) {
-    case PageGrid:
-        FillItemList();
-        break;
-    case PageBookmark:
-        FillBookmarkList();
-        break;
-    default:
-        break;
+    for (FeaturePage *p : std::as_const(m_pages))
+        p->dataPageShown(dataPage());
+    RefreshActionStates();
+}
+
+// --- jobs ---------------------------------------------------------------------------------
+
+void TFrmMainBL2::onJobStarted(const QString &)
+{
+    if (!m_jobs->stripShown())
+        return;
+    const QString caption = LangText(m_jobs->stripCaptionId());
+    if (!caption.isEmpty())
+        m_stripCaption->setText(caption);
+    m_stripBar->setValue(0);
+    m_stripLabel->clear();
+    m_strip->show();
+}
+
+void TFrmMainBL2::onJobProgress(int percent, const QString &label)
+{
+    m_stripBar->setValue(percent);
+    m_stripLabel->setText(label);
+}
+
+void TFrmMainBL2::Timer1Timer()
+{
+    for (FeaturePage *p : std::as_const(m_pages)) {
+        if (m_shutDown)
+            return;
+        p->timerTick();
     }
 }
 
+// --- language -----------------------------------------------------------------------------
+
+void TFrmMainBL2::LoadLanguage()
+{
+    m_language.reset();
+    auto pack = std::make_unique<Language>();
+    // A missing pack leaves every caption as it is and every text empty, and Qt's dialogs in
+    // their own English.
+    if (pack->load(Language::packFile(m_config.runtimeFolder, m_settings.language))) {
+        m_language = std::move(pack);
+        m_qtTranslation.install(LangText(TextId::Locale));
+    } else {
+        m_qtTranslation.remove();
+    }
+    const auto text = [this](int id) { return LangText(id); };
+    m_commands->applyLanguage(text);
+    for (const PageTab &t : std::as_const(m_tabs)) {
+        QTabWidget *pages = t.mainPage ? m_pageMain : m_pageData;
+        const QString caption = t.captionId != 0 ? LangText(t.captionId) : QString();
+        if (!caption.isEmpty())
+            pages->setTabText(pages->indexOf(t.widget), caption);
+    }
+    const QString stripCaption = LangText(TextId::UpdateStrip);
+    if (!stripCaption.isEmpty() && !m_jobs->stripShown())
+        m_stripCaption->setText(stripCaption);
+    for (FeaturePage *p : std::as_const(m_pages))
+        p->applyLanguage();
+}
+
+void TFrmMainBL2::ChangeLanguage(const QString &name)
+{
+    if (name == m_settings.language)
+        return;
+    m_settings.language = name;
+    LoadLanguage();
+}
+
+QString TFrmMainBL2::HelpFileName() const
+{
+    return Language::helpFile(m_config.runtimeFolder, m_settings.language);
+}
+
+// Help shows inside the program, so F1 works on every machine, with or without a desktop
+// browser.
+void TFrmMainBL2::showHelp()
+{
+    const QString file = HelpFileName();
+    if (!QFileInfo::exists(file)) {
+        QString message = LangText(TextId::HelpMissing);
+        message = message.isEmpty() ? file : message.replace(QLatin1String("%s"), file);
+        m_ui->showMessageBox(message, LangText(TextId::CaptionError), MbError);
+        return;
+    }
+    if (!m_help)
+        m_help = new HelpWindow(this);
+    m_help->showFile(file, LangText(TextId::HelpTitle));
+}
+
 // --- close protocol -----------------------------------------------------------------------
-
-bool TFrmMainBL2::closeQuery()
-{
-    if (updateBusy)
-        return askToEndJob(updateBusy, updateContinue, closeAfterUpdate, 1075);
-    if (harvestBusy)
-        return askToEndJob(harvestBusy, harvestContinue, closeAfterHarvest, 1193);
-    if (feedbackBusy)
-        return askToEndJob(feedbackBusy, feedbackContinue, closeAfterFeedback, 1303);
-    return true;
-}
-
-// The question is modal but the job goes on while it is open. When the job has ended by the
-// time the user says Yes, nothing is left to close the window: go on closing here, and take back
-// the close-after flag so that no later job closes the window unasked.
-bool TFrmMainBL2::askToEndJob(const bool &busy, bool &cont, bool &closeAfter, int questionId)
-{
-    if (ShowMessageBox(LangText(questionId), LangText(1186), MbQuestion) != IdYes)
-        return false;
-    cont = false;
-    closeAfter = true;
-    if (ebay)
-        ebay->closeRequested();
-    if (busy || m_shutDown)
-        return false;
-    closeAfter = false;
-    return closeQuery();
-}
 
 void TFrmMainBL2::closeEvent(QCloseEvent *event)
 {
@@ -340,7 +524,8 @@ void TFrmMainBL2::closeEvent(QCloseEvent *event)
     // A Yes lets the running job finish its current step; it closes the window again when it
     // has ended, and that close shuts down. The window stays until then, since the job still
     // runs inside it.
-    if (!closeQuery()) {
+    const bool mayClose = m_terminating ? m_jobs->stopAllForClose() : m_jobs->closeQuery();
+    if (!mayClose) {
         event->ignore();
         return;
     }
@@ -348,34 +533,48 @@ void TFrmMainBL2::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TFrmMainBL2::closeIfRequested()
+void TFrmMainBL2::terminate()
 {
-    if ((closeAfterUpdate && !updateBusy) || (closeAfterHarvest && !harvestBusy)
-        || (closeAfterFeedback && !feedbackBusy))
-        close();
+    if (m_shutDown)
+        return;
+    m_terminating = true;
+    // Questions and dialogs on screen are answered No / Cancel: nobody is there to click.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+    if (!m_terminateTimer) {
+        m_terminateTimer = new QTimer(this);
+        m_terminateTimer->setSingleShot(true);
+        connect(m_terminateTimer, &QTimer::timeout, this, [this] {
+            // A job that did not end in time is given up.
+            shutDown();
+            close();
+        });
+    }
+    m_terminateTimer->start(kTerminateWaitMs);
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void TFrmMainBL2::collectWindowSettings()
 {
     const Qt::WindowStates state = windowState();
     if (state & Qt::WindowMaximized)
-        settings.wndState = 2;
-    else if ((state & Qt::WindowMinimized) || trayIconShown)
-        settings.wndState = 1;
+        m_settings.wndState = 2;
+    else if ((state & Qt::WindowMinimized) || m_trayIconShown)
+        m_settings.wndState = 1;
     else
-        settings.wndState = 0;
-    if (settings.wndState != 2) {
-        settings.left = x();
-        settings.top = y();
-        settings.width = width();
-        settings.height = height();
+        m_settings.wndState = 0;
+    if (m_settings.wndState != 2) {
+        m_settings.left = x();
+        m_settings.top = y();
+        m_settings.width = width();
+        m_settings.height = height();
     }
-    settings.pmIx = pageMain->currentIndex();
-    settings.pdIx = pageData->currentIndex();
-    settings.selIx = lvSelStat->currentRow() >= 0 ? lvSelStat->currentRow() : 0;
-    settings.lvSequence = columnSequence;
-    settings.lvVisible = columnVisible;
-    itemFilter.toSettings(settings);
+    m_settings.pmIx = m_pageMain->currentIndex();
+    m_settings.pdIx = m_pageData->currentIndex();
+    for (const FeaturePage *p : std::as_const(m_pages))
+        p->collectSettings(m_settings);
+    m_itemFilter.toSettings(m_settings);
 }
 
 void TFrmMainBL2::shutDown()
@@ -383,22 +582,20 @@ void TFrmMainBL2::shutDown()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    Timer1->stop();
-    if (ebay)
-        ebay->shutDown();
-    if (trayIconShown) {
+    m_timer->stop();
+    if (m_terminateTimer)
+        m_terminateTimer->stop();
+    for (FeaturePage *p : std::as_const(m_pages))
+        p->shutDown();
+    if (m_trayIconShown) {
         m_tray->remove();
-        trayIconShown = false;
+        m_trayIconShown = false;
     }
     m_language.reset();
     m_db.close();
-    monthNames.clear();
-    weekdayNames.clear();
     collectWindowSettings();
-    if (!settings.saveFile(m_config.location.iniFile))
+    if (!m_settings.saveFile(m_config.location.iniFile))
         qWarning("bidlark: the settings file %s cannot be written", qPrintable(m_config.location.iniFile));
-    columnSequence.clear();
-    columnVisible.clear();
     emit shutDownDone();
 }
 
@@ -419,29 +616,29 @@ void TFrmMainBL2::changeEvent(QEvent *event)
 
 void TFrmMainBL2::onApplicationMinimized()
 {
-    if (!settings.taskbar || !m_tray->isAvailable())
+    if (!m_settings.taskbar || !m_tray->isAvailable())
         return;
     m_tray->add();
-    trayIconShown = true;
+    m_trayIconShown = true;
     // Hiding from inside the state change confuses some window managers: do it right after.
     QTimer::singleShot(0, this, [this] {
-        if (trayIconShown)
+        if (m_trayIconShown)
             hide();
     });
 }
 
 void TFrmMainBL2::onApplicationRestored()
 {
-    if (!settings.taskbar)
+    if (!m_settings.taskbar)
         return;
     m_tray->remove();
-    trayIconShown = false;
+    m_trayIconShown = false;
 }
 
 void TFrmMainBL2::mnuRestoreClick()
 {
     m_tray->remove();
-    trayIconShown = false;
+    m_trayIconShown = false;
     bringToFront();
 }
 
@@ -449,9 +646,9 @@ void TFrmMainBL2::bringToFront()
 {
     if (m_shutDown)
         return;
-    if (trayIconShown) {
+    if (m_trayIconShown) {
         m_tray->remove();
-        trayIconShown = false;
+        m_trayIconShown = false;
     }
     setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     show();
@@ -459,47 +656,15 @@ void TFrmMainBL2::bringToFront()
     activateWindow();
 }
 
-void TFrmMainBL2::mnuTBAboutClick()
-{
-    mnuAboutClick();
-}
-
 void TFrmMainBL2::mnuTBCloseClick()
 {
     // The icon goes first; when the close is then refused the window comes back, so the program
     // never sits hidden without icon and task bar entry.
-    const bool wasInTray = trayIconShown;
+    const bool wasInTray = m_trayIconShown;
     m_tray->remove();
-    trayIconShown = false;
+    m_trayIconShown = false;
     if (!close() && wasInTray)
         bringToFront();
 }
 
-void TFrmMainBL2::mnuCloseClick()
-{
-    close();
-}
-
-// --- help ---------------------------------------------------------------------------------
-
-QString TFrmMainBL2::HelpFileName() const
-{
-    return Language::helpFile(m_config.runtimeFolder, settings.language);
-}
-
-void TFrmMainBL2::mnuHlpThemaClick()
-{
-    // Nothing is reported when the page is missing.
-    const QString file = HelpFileName();
-    if (QFileInfo::exists(file))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-}
-
-// --- tree ---------------------------------------------------------------------------------
-
-// FillTree, tvChange and FillItemList: mainstore.cpp
-
-void TFrmMainBL2::UpdateAlarmState(bool) {}
-void TFrmMainBL2::doWatchItem() {}
-void TFrmMainBL2::checkWatchItem() {}
-void TFrmMainBL2::UpdateFilterButton() {}
+} // namespace bidlark::gui

@@ -1,6 +1,8 @@
 #include "gui/ebay/browserpane.h"
 
+#include <QLabel>
 #include <QUrl>
+#include <QWebEngineHistory>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -44,6 +46,8 @@ QWebEngineView *BrowserPane::browser()
         return m_view;
     m_view = new QWebEngineView(this);
     m_view->setObjectName(QStringLiteral("browser"));
+    if (m_start)
+        m_start->hide();
     layout()->addWidget(m_view);
     connect(m_view->page(), &QWebEnginePage::linkHovered, this,
             [this](const QString &url) { emit statusTextChanged(url); });
@@ -85,6 +89,31 @@ void BrowserPane::reload()
 QString BrowserPane::locationUrl() const
 {
     return m_view ? m_view->url().toString() : QString();
+}
+
+bool BrowserPane::canGoBack() const
+{
+    return m_view && m_view->history()->canGoBack();
+}
+
+bool BrowserPane::canGoForward() const
+{
+    return m_view && m_view->history()->canGoForward();
+}
+
+void BrowserPane::setStartText(const QString &text)
+{
+    if (m_view)
+        return;
+    if (!m_start) {
+        m_start = new QLabel(this);
+        m_start->setObjectName(QStringLiteral("browserStartText"));
+        m_start->setTextFormat(Qt::PlainText);
+        m_start->setAlignment(Qt::AlignCenter);
+        m_start->setWordWrap(true);
+        layout()->addWidget(m_start);
+    }
+    m_start->setText(text);
 }
 
 } // namespace bidlark::gui

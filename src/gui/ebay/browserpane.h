@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QLabel;
 class QWebEngineView;
 
 namespace bidlark::gui {
@@ -42,6 +43,12 @@ public:
     virtual void reload();
     // The address shown (the control's location); empty before the first navigation.
     virtual QString locationUrl() const;
+    // Whether back / forward have a page to go to.
+    virtual bool canGoBack() const;
+    virtual bool canGoForward() const;
+    // Shows a short start text instead of a blank area until the first navigation (without
+    // starting the engine).
+    void setStartText(const QString &text);
 
 signals:
     void statusTextChanged(const QString &text);
@@ -50,6 +57,7 @@ signals:
 
 private:
     QWebEngineView *m_view = nullptr;
+    QLabel *m_start = nullptr;
 };
 
 } // namespace bidlark::gui

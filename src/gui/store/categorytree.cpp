@@ -11,7 +11,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-namespace bidlark {
+namespace bidlark::gui {
 
 namespace {
 
@@ -342,4 +342,4 @@ void CategoryTree::mousePressEvent(QMouseEvent *event)
     QTreeWidget::mousePressEvent(event);
 }
 
-} // namespace bidlark
+} // namespace bidlark::gui

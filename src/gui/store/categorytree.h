@@ -5,8 +5,10 @@
 #include <functional>
 
 namespace bidlark {
-
 class Catalog;
+}
+
+namespace bidlark::gui {
 
 // The category/product tree: the alarm and watched-items nodes at the top, then the categories
 // ordered by name with their products. A node's data is its category or product id (0 for the
@@ -90,4 +92,4 @@ private:
     int m_productCounter = 1;
 };
 
-} // namespace bidlark
+} // namespace bidlark::gui

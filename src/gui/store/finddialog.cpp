@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace bidlark {
+namespace bidlark::gui {
 
 FindDialog::FindDialog(QWidget *parent) : QDialog(parent)
 {
@@ -85,4 +85,4 @@ void FindDialog::setFindText(const QString &text)
     m_text->setText(text);
 }
 
-} // namespace bidlark
+} // namespace bidlark::gui

@@ -7,7 +7,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace bidlark {
+namespace bidlark::gui {
 
 // The find dialog of the item list ("DlgFind"): stays open beside the window; searches
 // downwards by default; the match-case option is shown but disabled.
@@ -36,4 +36,4 @@ private:
     QPushButton *m_next;
 };
 
-} // namespace bidlark
+} // namespace bidlark::gui

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <numeric>
 
-namespace bidlark {
+namespace bidlark::gui {
 
 ItemListModel::ItemListModel(QObject *parent) : QAbstractTableModel(parent)
 {
@@ -266,4 +266,4 @@ QMimeData *ItemListModel::mimeData(const QModelIndexList &indexes) const
     return mime;
 }
 
-} // namespace bidlark
+} // namespace bidlark::gui

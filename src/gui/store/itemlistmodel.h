@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-namespace bidlark {
+namespace bidlark::gui {
 
 // The rows of the item list. Column 0 shows the item number; column i (1 to 19) shows the tag
 // that the column sequence gives it. Rows are read once (see ItemListQuery) and sorted here by
@@ -76,4 +76,4 @@ private:
     std::function<QString(int)> m_captionOfTag;
 };
 
-} // namespace bidlark
+} // namespace bidlark::gui

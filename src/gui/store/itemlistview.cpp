@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace bidlark {
+namespace bidlark::gui {
 
 ItemListView::ItemListView(QWidget *parent) : QTreeView(parent), m_model(new ItemListModel(this))
 {
@@ -154,4 +154,4 @@ void ItemListView::selectRow(int row)
     scrollTo(idx);
 }
 
-} // namespace bidlark
+} // namespace bidlark::gui

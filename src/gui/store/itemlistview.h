@@ -2,7 +2,7 @@
 
 #include <QTreeView>
 
-namespace bidlark {
+namespace bidlark::gui {
 
 class ItemListModel;
 
@@ -53,4 +53,4 @@ private:
     int m_sortDirection = -1;
 };
 
-} // namespace bidlark
+} // namespace bidlark::gui

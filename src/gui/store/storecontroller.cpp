@@ -16,7 +16,7 @@
 #include <QCursor>
 #include <QHeaderView>
 
-namespace bidlark {
+namespace bidlark::gui {
 
 namespace {
 
@@ -299,4 +299,4 @@ void StoreController::findNext(const QString &text, bool wholeWord, bool down)
             m_list->selectRow(row);
 }
 
-} // namespace bidlark
+} // namespace bidlark::gui

@@ -14,13 +14,17 @@ class QMenu;
 class QWidget;
 
 namespace bidlark {
-
-class CategoryTree;
 class Database;
-class ItemListView;
 struct ItemFilter;
 struct ItemRow;
+class ItemSearch;
 class UserInterface;
+} // namespace bidlark::gui
+
+namespace bidlark::gui {
+
+class CategoryTree;
+class ItemListView;
 
 // The items page's work: the tree and the item list, their commands, and the item save dialog
 // opened from the list. The main window owns the shared state (connection, language, filter,
@@ -93,7 +97,7 @@ private:
     const ItemFilter *m_filter;
     Catalog m_catalog;
     QPointer<FindDialog> m_findDialog;
-    std::unique_ptr<class ItemSearch> m_search;
+    std::unique_ptr<ItemSearch> m_search;
 };
 
-} // namespace bidlark
+} // namespace bidlark::gui

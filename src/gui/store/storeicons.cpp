@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace bidlark {
+namespace bidlark::gui {
 
 namespace {
 
@@ -102,4 +102,4 @@ QIcon storeImage(int index)
     return *it;
 }
 
-} // namespace bidlark
+} // namespace bidlark::gui

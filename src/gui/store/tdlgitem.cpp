@@ -22,7 +22,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-using namespace bidlark;
+namespace bidlark::gui {
 
 namespace {
 
@@ -401,3 +401,5 @@ void TDlgItem::onItemChanged(QTreeWidgetItem *node, int column)
     if (m_mainTree)
         m_mainTree->setNodeName(product ? m_mainTree->findProductNode(id) : m_mainTree->findCategoryNode(id), name);
 }
+
+} // namespace bidlark::gui

@@ -17,10 +17,13 @@ class QTreeWidgetItem;
 
 namespace bidlark {
 class Catalog;
-class CategoryTree;
 class Database;
 class UserInterface;
 } // namespace bidlark
+
+namespace bidlark::gui {
+
+class CategoryTree;
 
 // The item save dialog: shows an item's values (or the numbers of several items) and a copy of
 // the category tree in which the user picks the product to file them under.
@@ -37,7 +40,7 @@ class TDlgItem final : public QDialog
 
 public:
     TDlgItem(QWidget *owner, int mode, bidlark::Database &db, const QStringList &itemData,
-             bidlark::CategoryTree *mainTree, std::function<QString(int)> text);
+             CategoryTree *mainTree, std::function<QString(int)> text);
     ~TDlgItem() override;
 
     void ApplyLanguage();
@@ -79,7 +82,7 @@ private:
     int m_mode;
     bidlark::Database &m_db;
     QStringList m_data;
-    bidlark::CategoryTree *m_mainTree;
+    CategoryTree *m_mainTree;
     std::function<QString(int)> m_text;
     bidlark::UserInterface *m_ui;
     std::unique_ptr<bidlark::Catalog> m_catalog;
@@ -106,3 +109,5 @@ private:
     QAction *mnuNewKat = nullptr;
     QAction *mnuNewProdukt = nullptr;
 };
+
+} // namespace bidlark::gui
