@@ -174,17 +174,6 @@ struct WindowParts
     QAction *mnuRestore = find<QAction>("mnuRestore");
     QAction *mnuTBAbout = find<QAction>("mnuTBAbout");
     QAction *mnuTBClose = find<QAction>("mnuTBClose");
-    QAction *mnuOptions = find<QAction>("mnuOptions");
-    QAction *aNavPrev = find<QAction>("aNavPrev");
-    QAction *aEditItem = find<QAction>("aEditItem");
-    QAction *mnuHlpThema = find<QAction>("mnuHlpThema");
-    QAction *mnuNewKategorie = find<QAction>("mnuNewKategorie");
-    QAction *mnuAutomoveRegion = find<QAction>("mnuAutomoveRegion");
-    QAction *mnuClCopy = find<QAction>("mnuClCopy");
-    QAction *aEditItem = find<QAction>("aEditItem");
-    QAction *mnuDelBookmark = find<QAction>("mnuDelBookmark");
-    QAction *mnuPrintAuswert = find<QAction>("mnuPrintAuswert");
-    QAction *mnuRestore = find<QAction>("mnuRestore");
 };
 
 inline WindowParts ui(TFrmMainBL2 &w)
