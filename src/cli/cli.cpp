@@ -6,22 +6,42 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <utility>
+
 namespace bidlark::cli {
 
 namespace {
 
 void printUsage(QTextStream &out, const std::vector<std::unique_ptr<Command>> &commands)
 {
+    const std::pair<QString, QString> options[] = {
+        {QStringLiteral("--db PATH"), QStringLiteral("the database file (default: the desktop program's)")},
+        {QStringLiteral("--ini PATH"), QStringLiteral("the settings file (default: the desktop program's)")},
+        {QStringLiteral("--yes"),
+         QStringLiteral("answer Yes to questions (for example the conversion of an old database)")},
+        {QStringLiteral("--help"), QStringLiteral("this text")},
+    };
+    // One column for the names, so every description starts at the same place; a command's
+    // arguments follow on a line of their own in the description's column.
+    qsizetype width = 0;
+    for (const auto &o : options)
+        width = std::max(width, o.first.size());
+    for (const auto &c : commands)
+        width = std::max(width, c->name().size());
+    const QString indent(width + 4, QLatin1Char(' '));
+
     out << "Usage: bidlark-cli [--db PATH] [--ini PATH] [--yes] COMMAND [ARGS...]\n\n"
            "The headless companion of Bidlark: works on the same database and settings file.\n\n"
-           "Options:\n"
-           "  --db PATH    the database file (default: the desktop program's)\n"
-           "  --ini PATH   the settings file (default: the desktop program's)\n"
-           "  --yes        answer Yes to questions (for example the conversion of an old database)\n"
-           "  --help       this text\n\n"
-           "Commands:\n";
-    for (const auto &c : commands)
-        out << "  " << c->synopsis().leftJustified(44) << ' ' << c->description() << '\n';
+           "Options:\n";
+    for (const auto &o : options)
+        out << "  " << o.first.leftJustified(width) << "  " << o.second << '\n';
+    out << "\nCommands:\n";
+    for (const auto &c : commands) {
+        out << "  " << c->name().leftJustified(width) << "  " << c->description() << '\n';
+        if (c->synopsis() != c->name())
+            out << indent << c->synopsis() << '\n';
+    }
     out.flush();
 }
 
@@ -41,22 +61,17 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err, const QStri
         if (a == QLatin1String("--yes")) {
             ctx.yes = true;
         } else if (a == QLatin1String("--db") || a == QLatin1String("--ini")) {
-            if (i + 1 >= args.size()) {
-                err << "bidlark-cli: " << a << " needs a path" << Qt::endl;
-                return 2;
-            }
+            if (i + 1 >= args.size())
+                return ctx.usage(a + QStringLiteral(" needs a path"));
             (a == QLatin1String("--db") ? ctx.dbPath : ctx.iniPath) = args.at(++i);
         } else if (a.startsWith(QLatin1String("--"))) {
-            err << "bidlark-cli: unknown option " << a << "; see --help" << Qt::endl;
-            return 2;
+            return ctx.usage(QStringLiteral("unknown option ") + a + QStringLiteral("; see --help"));
         } else {
             break;
         }
     }
-    if (i >= args.size()) {
-        printUsage(err, commands);
-        return 2;
-    }
+    if (i >= args.size())
+        return ctx.usage(QStringLiteral("no command given; see --help"));
 
     // The CLI works on the desktop program's files, which are named after "bidlark".
     const DataLocation loc = resolveDataLocation(programPath, QStringLiteral("bidlark"));
@@ -75,8 +90,7 @@ int run(const QStringList &args, QTextStream &out, QTextStream &err, const QStri
             return rc;
         }
     }
-    err << "bidlark-cli: unknown command " << name << "; see --help" << Qt::endl;
-    return 2;
+    return ctx.usage(QStringLiteral("unknown command ") + name + QStringLiteral("; see --help"));
 }
 
 } // namespace bidlark::cli

@@ -1,15 +1,29 @@
-#include "core/store/schema.h"
 #include "cli/clicontext.h"
 
+#include "core/store/schema.h"
+
 namespace bidlark::cli {
+
+QString OneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text;
+}
+
+QString CountText(qint64 count, const QString &one, const QString &many)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
 
 int CliUserInterface::showMessageBox(const QString &text, const QString &caption, int flags)
 {
     const bool question = (flags & MbYesNo) != 0;
-    m_err << (caption.isEmpty() ? QString() : caption + QStringLiteral(": ")) << text;
+    QString line = (caption.isEmpty() ? QString() : caption + QStringLiteral(": ")) + text;
     if (question)
-        m_err << (m_yes ? QStringLiteral(" [answered Yes: --yes]") : QStringLiteral(" [answered No; give --yes to agree]"));
-    m_err << Qt::endl;
+        line += m_yes ? QStringLiteral(" [answered Yes: --yes]") : QStringLiteral(" [answered No; give --yes to agree]");
+    m_err << OneLine(line) << Qt::endl;
     if (question)
         return m_yes ? IdYes : IdNo;
     return IdOk;
@@ -17,7 +31,7 @@ int CliUserInterface::showMessageBox(const QString &text, const QString &caption
 
 void CliUserInterface::showPlainMessage(const QString &text)
 {
-    m_err << text << Qt::endl;
+    m_err << OneLine(text) << Qt::endl;
 }
 
 CliContext::~CliContext() = default;
@@ -39,22 +53,16 @@ const Settings &CliContext::settings()
 QString CliContext::text(int id)
 {
     if (!m_language) {
-        const QString english = QStringLiteral("english");
-        QString name = settings().language;
-        // A pack is named, not given by path: a hand-edited name with a folder in it finds none.
-        if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-            name.clear();
         m_language = std::make_unique<Language>();
-        if (!name.isEmpty())
-            m_language->load(Language::packFile(runtimeDir, name));
-        if (name != english) {
-            m_fallbackLanguage = std::make_unique<Language>();
-            m_fallbackLanguage->load(Language::packFile(runtimeDir, english));
-        }
+        m_language->load(Language::packFile(runtimeDir, QStringLiteral("english")));
     }
-    if (m_language->contains(id))
-        return m_language->text(id);
-    return LangText(m_fallbackLanguage.get(), id);
+    return m_language->text(id);
+}
+
+QLocale CliContext::locale()
+{
+    const QString name = text(Language::LocaleTextId).trimmed();
+    return Language::localeFromName(name.isEmpty() ? QStringLiteral("en") : name);
 }
 
 Database *CliContext::database()
@@ -71,7 +79,10 @@ Database *CliContext::database()
         fail(QStringLiteral("cannot open the database %1: %2").arg(dbPath, db->lastError()));
         break;
     case Schema::OpenResult::CheckFailed:
-        fail(QStringLiteral("the database %1 has an older layout and was not converted").arg(dbPath));
+        fail(yes ? QStringLiteral("the database %1 has an older layout and could not be converted").arg(dbPath)
+                 : QStringLiteral("the database %1 has an older layout and was not converted; give --yes to "
+                                  "convert it")
+                       .arg(dbPath));
         break;
     }
     return m_db.get();
@@ -79,8 +90,14 @@ Database *CliContext::database()
 
 int CliContext::fail(const QString &message)
 {
-    err << QStringLiteral("bidlark-cli: ") << message << Qt::endl;
+    err << OneLine(QStringLiteral("bidlark-cli: ") + message) << Qt::endl;
     return 1;
+}
+
+int CliContext::usage(const QString &message)
+{
+    err << OneLine(QStringLiteral("bidlark-cli: ") + message) << Qt::endl;
+    return 2;
 }
 
 } // namespace bidlark::cli

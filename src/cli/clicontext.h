@@ -5,6 +5,7 @@
 #include "core/app/userinterface.h"
 #include "core/store/database.h"
 
+#include <QLocale>
 #include <QString>
 #include <QTextStream>
 
@@ -12,7 +13,7 @@
 
 namespace bidlark::cli {
 
-// Answers the core's questions on stderr: No unless --yes was given.
+// Answers the core's questions on stderr: No unless --yes was given. Every message is one line.
 class CliUserInterface final : public UserInterface
 {
 public:
@@ -27,6 +28,10 @@ private:
 
 // What every command gets: its streams, the global options and, opened on first use, the
 // database and the settings the desktop program uses.
+//
+// The CLI speaks English whatever language the settings name: its own messages, SQLite's and
+// the page reader's are English, and scripts read its output. Texts of the language packs
+// (column captions, the core's questions) come from the english pack, dates follow its locale.
 class CliContext
 {
 public:
@@ -45,12 +50,17 @@ public:
     // Opens the database as the desktop program does (creating it, repairing, checking). On
     // failure writes the reason to err and returns nullptr.
     Database *database();
-    // A language text of the pack named in the settings; the english pack's text when that
-    // pack is missing or lacks the id; empty when neither has it.
+    // A text of the english pack; empty when the pack is missing or lacks the id.
     QString text(int id);
+    // The locale of the english pack (text 4000), "en" when it names none: the formats and
+    // names of the dates shown.
+    QLocale locale();
 
-    // Writes "bidlark-cli: <message>" to err and returns 1: the user-facing error exit.
+    // Writes "bidlark-cli: <message>" as one line to err and returns 1: the user-facing error
+    // exit.
     int fail(const QString &message);
+    // Writes "bidlark-cli: <message>" as one line to err and returns 2: a usage error.
+    int usage(const QString &message);
 
 private:
     std::unique_ptr<CliUserInterface> m_ui;
@@ -58,7 +68,12 @@ private:
     std::unique_ptr<Database> m_db;
     bool m_dbTried = false;
     std::unique_ptr<Language> m_language;
-    std::unique_ptr<Language> m_fallbackLanguage;
 };
+
+// A message as one line: line breaks become blanks.
+QString OneLine(QString text);
+
+// "1 item", "2 items", "0 items".
+QString CountText(qint64 count, const QString &one, const QString &many);
 
 } // namespace bidlark::cli

@@ -9,6 +9,7 @@
 #include "cli/updatecommand.h"
 #include "cli/harvestcommand.h"
 #include "cli/listnumberscommand.h"
+#include "cli/treecommand.h"
 
 namespace bidlark::cli {
 
@@ -16,6 +17,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
 {
     std::vector<std::unique_ptr<Command>> c;
     c.push_back(std::make_unique<InfoCommand>());
+    c.push_back(std::make_unique<TreeCommand>());
     c.push_back(std::make_unique<ItemsCommand>());
     c.push_back(std::make_unique<LinesCommand>());
     c.push_back(std::make_unique<ParseItemCommand>());

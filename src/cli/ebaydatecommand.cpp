@@ -7,10 +7,8 @@ namespace bidlark::cli {
 
 int EbayDateCommand::execute(CliContext &ctx, const QStringList &args)
 {
-    if (args.isEmpty()) {
-        ctx.err << "bidlark-cli: usage: ebay-date TEXT" << Qt::endl;
-        return 2;
-    }
+    if (args.isEmpty())
+        return ctx.usage(QStringLiteral("usage: ") + synopsis());
     // The text has blanks; accept it quoted or as separate words.
     const QString text = args.join(QLatin1Char(' '));
     TEbayDateTime date;

@@ -2,14 +2,14 @@
 
 #include "cli/clicontext.h"
 
+#include <utility>
+
 namespace bidlark::cli {
 
 int InfoCommand::execute(CliContext &ctx, const QStringList &args)
 {
-    if (!args.isEmpty()) {
-        ctx.err << "bidlark-cli: info takes no arguments" << Qt::endl;
-        return 2;
-    }
+    if (!args.isEmpty())
+        return ctx.usage(QStringLiteral("info takes no arguments"));
     Database *db = ctx.database();
     if (!db)
         return 1;
@@ -27,10 +27,19 @@ int InfoCommand::execute(CliContext &ctx, const QStringList &args)
         {"products", "select count(*) from produkt"},
         {"categories", "select count(*) from kategorie"},
     };
+    // Every count first: a table that cannot be read is an error, never a count of 0.
+    QList<std::pair<QString, QString>> lines;
     for (const auto &c : counts) {
-        const QString value = db->scalar(QString::fromLatin1(c.sql), QStringLiteral("0"));
-        ctx.out << c.label << ": " << value << '\n';
+        QString value;
+        if (!db->exec(QString::fromLatin1(c.sql), [&](const SqlRow &row) {
+                value = row.text(0);
+                return true;
+            }))
+            return ctx.fail(QStringLiteral("cannot count \"%1\": %2").arg(QLatin1String(c.label), db->lastError()));
+        lines.append({QLatin1String(c.label), value});
     }
+    for (const auto &[label, value] : lines)
+        ctx.out << label << ": " << value << '\n';
     return 0;
 }
 

@@ -7,10 +7,8 @@ namespace bidlark::cli {
 
 int ItemNumberCommand::execute(CliContext &ctx, const QStringList &args)
 {
-    if (args.size() != 1) {
-        ctx.err << "bidlark-cli: usage: item-number URL" << Qt::endl;
-        return 2;
-    }
+    if (args.size() != 1)
+        return ctx.usage(QStringLiteral("usage: ") + synopsis());
     ctx.out << ItemNumberFromUrl(args.first()) << '\n';
     return 0;
 }

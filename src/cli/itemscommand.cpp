@@ -21,8 +21,20 @@ QString field(QString text)
 
 int usage(CliContext &ctx, const QString &message)
 {
-    ctx.err << "bidlark-cli: items: " << message << Qt::endl;
-    return 2;
+    return ctx.usage(QStringLiteral("items: ") + message);
+}
+
+// Whether a row with the id exists; false with *error set when the query fails.
+bool rowExists(Database &db, const QString &table, qint64 id, QString *error)
+{
+    bool found = false;
+    if (!db.exec(QStringLiteral("select id from %1 where id = %2").arg(table, QString::number(id)),
+                 [&](const SqlRow &) {
+                     found = true;
+                     return true;
+                 }))
+        *error = db.lastError();
+    return found;
 }
 
 } // namespace
@@ -34,6 +46,7 @@ int ItemsCommand::execute(CliContext &ctx, const QStringList &args)
     int sortTag = -1;
     bool ascending = false;
     bool header = false;
+    bool raw = false;
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         auto number = [&](qint64 *target, qint64 min, qint64 max) {
@@ -61,6 +74,8 @@ int ItemsCommand::execute(CliContext &ctx, const QStringList &args)
             ascending = true;
         } else if (a == QLatin1String("--header")) {
             header = true;
+        } else if (a == QLatin1String("--raw")) {
+            raw = true;
         } else {
             return usage(ctx, QStringLiteral("unknown argument ") + a);
         }
@@ -71,17 +86,27 @@ int ItemsCommand::execute(CliContext &ctx, const QStringList &args)
     Database *db = ctx.database();
     if (!db)
         return 1;
+    // An id that names nothing is a mistake, not an empty list.
+    QString error;
+    const bool isProduct = product >= 0;
+    if (!rowExists(*db, isProduct ? QStringLiteral("produkt") : QStringLiteral("kategorie"),
+                   isProduct ? product : category, &error)) {
+        if (!error.isEmpty())
+            return ctx.fail(QStringLiteral("items: the query failed: ") + error);
+        return ctx.fail(isProduct ? QStringLiteral("items: there is no product with the id %1").arg(product)
+                                  : QStringLiteral("items: there is no category with the id %1").arg(category));
+    }
 
     const int direction = ascending ? 1 : -1;
     const ItemFilter filter = ItemFilter::fromSettings(ctx.settings());
     const QString sql = (product >= 0 ? ItemListQuery::productItems(product) : ItemListQuery::categoryItems(category))
         + filter.FilterCondition(true) + ItemListQuery::ItemOrderBy(sortTag, direction);
 
-    ItemCellFormat format = ItemCellFormat::now(ctx.text(1221));
-    format.storedValues = true;
+    ItemCellFormat format = ItemCellFormat::now(ctx.text(1221), ctx.locale());
+    format.storedValues = raw;
     std::vector<ItemRow> rows;
     if (!ItemListQuery::read(*db, sql, format, rows))
-        return ctx.fail(QStringLiteral("the item query failed: ") + db->lastError());
+        return ctx.fail(QStringLiteral("items: the query failed: ") + db->lastError());
     if (sortTag >= 0)
         sortItemRows(rows, sortTag, direction);
 

@@ -11,12 +11,12 @@ public:
     QString name() const override { return QStringLiteral("items"); }
     QString synopsis() const override
     {
-        return QStringLiteral("items (--product ID | --category ID) [--sort TAG] [--asc] [--header]");
+        return QStringLiteral("items (--product ID | --category ID) [--sort TAG] [--asc] [--header] [--raw]");
     }
     QString description() const override
     {
-        return QStringLiteral("print the item list of a product or category (filter, order and 1000-row limit "
-                              "as in the program), one tab-separated row per item");
+        return QStringLiteral("print the item list of a product or category, one tab-separated row per item "
+                              "(--raw: dates and prices as stored)");
     }
     int execute(CliContext &ctx, const QStringList &args) override;
 };

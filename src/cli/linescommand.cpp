@@ -9,10 +9,8 @@ namespace bidlark::cli {
 
 int LinesCommand::execute(CliContext &ctx, const QStringList &args)
 {
-    if (args.size() != 1) {
-        ctx.err << "bidlark-cli: usage: lines FILE" << Qt::endl;
-        return 2;
-    }
+    if (args.size() != 1)
+        return ctx.usage(QStringLiteral("usage: ") + synopsis());
     QByteArray bytes;
     if (!readPageFile(ctx, args.first(), &bytes))
         return 1;

@@ -23,7 +23,8 @@ bool writeFile(const QString &path, const QByteArray &content)
 
 } // namespace
 
-// The CLI reads its message texts from the pack the desktop program's settings name.
+// The CLI speaks English whatever language the settings name: the texts it takes from the
+// language packs come from the english pack, its dates follow that pack's locale.
 class TestCliText : public QObject
 {
     Q_OBJECT
@@ -50,15 +51,13 @@ private slots:
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("named pack") << QByteArray("german") << 1186 << QStringLiteral("Frage");
-        QTest::newRow("default language is german") << QByteArray() << 1186 << QStringLiteral("Frage");
-        QTest::newRow("id missing in named pack") << QByteArray("german") << 1188 << QStringLiteral("Information");
+        QTest::newRow("german named") << QByteArray("german") << 1186 << QStringLiteral("Question");
+        QTest::newRow("default language german") << QByteArray() << 1186 << QStringLiteral("Question");
+        QTest::newRow("only the german pack has it") << QByteArray("german") << 1202 << QString();
         QTest::newRow("named pack missing") << QByteArray("klingon") << 1186 << QStringLiteral("Question");
         QTest::newRow("empty language name") << QByteArray("") << 1186 << QStringLiteral("Question");
         QTest::newRow("english itself") << QByteArray("english") << 1186 << QStringLiteral("Question");
         QTest::newRow("in no pack") << QByteArray("german") << 1999 << QString();
-        QTest::newRow("english lacks it too") << QByteArray("english") << 1202 << QString();
-        QTest::newRow("empty text is a text") << QByteArray("german") << 1072 << QString();
         QTest::newRow("name with a folder") << QByteArray("../german") << 1186 << QStringLiteral("Question");
         QTest::newRow("multi-line text") << QByteArray("german") << 3002 << QStringLiteral("<TABLE>\n<TR>");
     }
@@ -71,12 +70,43 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(writeFile(dir.filePath(QStringLiteral("language/german.lang")),
-                          "# test pack\n1186=Frage\n1202=Umstellen?\n1072=\n3002<<X\n<TABLE>\n<TR>\nX\n"));
+                          "# test pack\n1186=Frage\n1202=Umstellen?\n3002<<X\n<TABELLE>\nX\n"));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("language/english.lang")),
-                          "1186=Question\n1188=Information\n1072=%d : %d\n"));
+                          "1186=Question\n1188=Information\n3002<<X\n<TABLE>\n<TR>\nX\n"));
         QVERIFY(writeFile(dir.filePath(QStringLiteral("german.lang")), "1186=Falsch\n"));
         auto ctx = context(dir, language);
         QCOMPARE(ctx->text(id), expected);
+    }
+
+    void noEnglishPack()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("language/german.lang")), "1186=Frage\n4000=de\n"));
+        auto ctx = context(dir, "german");
+        QCOMPARE(ctx->text(1186), QString());
+        QCOMPARE(ctx->locale().name(), QStringLiteral("en_US"));
+    }
+
+    // The dates' locale is the english pack's text 4000.
+    void locale_data()
+    {
+        QTest::addColumn<QByteArray>("pack");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("en") << QByteArray("4000=en\n") << QStringLiteral("en_US");
+        QTest::newRow("en_GB") << QByteArray("4000=en_GB\n") << QStringLiteral("en_GB");
+        QTest::newRow("none named") << QByteArray("4000=\n") << QStringLiteral("en_US");
+    }
+    void locale()
+    {
+        QFETCH(QByteArray, pack);
+        QFETCH(QString, locale);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("language/english.lang")), pack));
+        QVERIFY(writeFile(dir.filePath(QStringLiteral("language/german.lang")), "4000=de\n"));
+        auto ctx = context(dir, "german");
+        QCOMPARE(ctx->locale().name(), locale);
     }
 
     // The pack is read once per run, as the desktop program loads it once per language.
@@ -84,42 +114,41 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString file = dir.filePath(QStringLiteral("language/german.lang"));
-        QVERIFY(writeFile(file, "1186=Frage\n"));
-        auto ctx = context(dir, "german");
-        QCOMPARE(ctx->text(1186), QStringLiteral("Frage"));
-        QVERIFY(writeFile(file, "1186=Anders\n"));
-        QCOMPARE(ctx->text(1186), QStringLiteral("Frage"));
+        const QString file = dir.filePath(QStringLiteral("language/english.lang"));
+        QVERIFY(writeFile(file, "1186=Question\n"));
+        auto ctx = context(dir, "english");
+        QCOMPARE(ctx->text(1186), QStringLiteral("Question"));
+        QVERIFY(writeFile(file, "1186=Other\n"));
+        QCOMPARE(ctx->text(1186), QStringLiteral("Question"));
     }
 
     void shippedPacks_data()
     {
         QTest::addColumn<QByteArray>("language");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("german") << QByteArray("german") << QStringLiteral("Frage");
-        QTest::newRow("english") << QByteArray("english") << QStringLiteral("Question");
+        QTest::newRow("german") << QByteArray("german");
+        QTest::newRow("english") << QByteArray("english");
     }
     void shippedPacks()
     {
         QFETCH(QByteArray, language);
-        QFETCH(QString, caption);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         auto ctx = context(dir, language);
         ctx->runtimeDir = QStringLiteral(BIDLARK_RUNTIME_DIR);
-        QCOMPARE(ctx->text(1186), caption);
+        QCOMPARE(ctx->text(1186), QStringLiteral("Question"));
         QVERIFY(!ctx->text(1202).isEmpty());
+        QCOMPARE(ctx->locale().name(), QStringLiteral("en_US"));
     }
 
-    // A whole run: the question before converting an old database reaches stderr in the
-    // language of the settings file beside the program.
-    void questionInThePacksLanguage_data()
+    // A whole run: the question before converting an old database reaches stderr in English,
+    // on one line, whatever language the settings file beside the program names.
+    void questionInEnglish_data()
     {
         QTest::addColumn<QByteArray>("language");
         QTest::newRow("german") << QByteArray("german");
         QTest::newRow("english") << QByteArray("english");
     }
-    void questionInThePacksLanguage()
+    void questionInEnglish()
     {
         QFETCH(QByteArray, language);
         QTemporaryDir dir;
@@ -145,9 +174,14 @@ private slots:
         outStream.flush();
         errStream.flush();
         QCOMPARE(code, 1);
-        Language pack;
-        QVERIFY(pack.load(Language::packFile(dir.path(), QString::fromLatin1(language))));
-        QVERIFY2(err.contains(pack.text(1186) + QStringLiteral(": ") + pack.text(1202)), qPrintable(err));
+        Language english;
+        QVERIFY(english.load(Language::packFile(dir.path(), QStringLiteral("english"))));
+        Language german;
+        QVERIFY(german.load(Language::packFile(dir.path(), QStringLiteral("german"))));
+        const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines.first().startsWith(english.text(1186) + QStringLiteral(": ") + english.text(1202)), qPrintable(err));
+        QVERIFY(!err.contains(german.text(1202)));
     }
 };
 
