@@ -60,15 +60,25 @@ int HarvestCommand::execute(CliContext &ctx, const QStringList &arguments)
     Database *db = ctx.database();
     if (!db)
         return 1;
+    const auto exists = [db](const char *table, qint64 rowId) {
+        return db->scalar(QStringLiteral("select count(*) from %1 where id = %2").arg(QLatin1String(table)).arg(rowId))
+               != QLatin1String("0");
+    };
     QList<HarvestBookmark> bookmarks;
-    if (!url.isEmpty())
-        bookmarks << HarvestBookmark{url, product};
-    else if (product > 0)
-        bookmarks = ProductBookmark(*db, product);
-    else
+    if (product > 0) {
+        // Items harvested into a product that is not there would show nowhere.
+        if (!exists("produkt", product))
+            return ctx.fail(QStringLiteral("there is no product %1").arg(product));
+        bookmarks = url.isEmpty() ? ProductBookmark(*db, product) : QList<HarvestBookmark>{{url, product}};
+        if (bookmarks.isEmpty())
+            return ctx.fail(QStringLiteral("product %1 has no bookmark").arg(product));
+    } else {
+        if (!exists("kategorie", category))
+            return ctx.fail(QStringLiteral("there is no category %1").arg(category));
         bookmarks = CategoryBookmarks(*db, category);
-    if (bookmarks.isEmpty())
-        ctx.err << "bidlark-cli: no bookmark to harvest" << Qt::endl;
+        if (bookmarks.isEmpty())
+            return ctx.fail(QStringLiteral("no product of category %1 has a bookmark").arg(category));
+    }
 
     const SiteUrls urls = SelectSiteUrls(*db, ctx.settings().defaultURL);
     WebClient client;
@@ -87,9 +97,13 @@ int HarvestCommand::execute(CliContext &ctx, const QStringList &arguments)
         loop.exec();
 
     const HarvestTotals &t = harvester.totals();
-    ctx.out << "stored=" << t.stored << " pages=" << t.pages << Qt::endl;
+    for (const QString &note : t.notes)
+        ctx.err << note << Qt::endl;
+    ctx.out << "stored=" << t.stored << " pages=" << t.pages << " failed=" << t.failed << Qt::endl;
     switch (harvester.lastEnd()) {
     case HarvestEnd::Completed:
+        if (t.failed > 0)
+            return ctx.fail(QStringLiteral("%1 of the items could not be stored").arg(t.failed));
         return 0;
     case HarvestEnd::Cancelled:
         return ctx.fail(QStringLiteral("the harvest was cancelled"));
@@ -97,6 +111,8 @@ int HarvestCommand::execute(CliContext &ctx, const QStringList &arguments)
         return ctx.fail(QStringLiteral("the harvest ended early: the site is temporarily unavailable"));
     case HarvestEnd::Failed:
         return ctx.fail(QStringLiteral("the harvest ended early"));
+    case HarvestEnd::StorageFailed:
+        return ctx.fail(QStringLiteral("the harvest ended early: the database cannot be written"));
     }
     return 1;
 }

@@ -15,7 +15,7 @@ public:
     }
     QString description() const override
     {
-        return QStringLiteral("harvest bookmarked result lists into their products; prints stored=N pages=P");
+        return QStringLiteral("harvest bookmarked result lists into their products; prints stored=N pages=P failed=F");
     }
     int execute(CliContext &ctx, const QStringList &args) override;
 };

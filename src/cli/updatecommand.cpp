@@ -5,6 +5,7 @@
 #include "core/ebay/siteurls.h"
 #include "core/ebay/updaterun.h"
 #include "core/ebay/webclient.h"
+#include "core/store/schema.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -87,6 +88,18 @@ int UpdateCommand::execute(CliContext &ctx, const QStringList &arguments)
     Database *db = ctx.database();
     if (!db)
         return 1;
+    if (mode == Product && db->scalar(QStringLiteral("select count(*) from produkt where id = %1").arg(id)) == QLatin1String("0"))
+        return ctx.fail(QStringLiteral("there is no product %1").arg(id));
+    if (mode == Items) {
+        QStringList missing;
+        for (const QString &n : value.split(QLatin1Char(','))) {
+            const qint64 number = n.toLongLong();
+            if (number > 0 && !IsItemStored(*db, number) && !missing.contains(QString::number(number)))
+                missing << QString::number(number);
+        }
+        if (!missing.isEmpty())
+            return ctx.fail(QStringLiteral("not stored: %1").arg(missing.join(QStringLiteral(", "))));
+    }
     if (mode == Category) {
         condition = CategoryItemsCondition(*db, id);
         if (condition.isEmpty()) {
@@ -119,6 +132,8 @@ int UpdateCommand::execute(CliContext &ctx, const QStringList &arguments)
             << " failed=" << t.failed << Qt::endl;
     switch (run.lastEnd()) {
     case UpdateEnd::Completed:
+        if (t.failed > 0)
+            return ctx.fail(QStringLiteral("%1 of the items could not be written").arg(t.failed));
         return 0;
     case UpdateEnd::Cancelled:
         return ctx.fail(QStringLiteral("the update was cancelled"));
@@ -131,6 +146,8 @@ int UpdateCommand::execute(CliContext &ctx, const QStringList &arguments)
     case UpdateEnd::Unreadable:
         return ctx.fail(QStringLiteral("the run ended early: an item page could not be read: ")
                         + run.lastErrorText());
+    case UpdateEnd::StorageFailed:
+        return ctx.fail(QStringLiteral("the run ended early: ") + run.lastErrorText());
     }
     return 1;
 }

@@ -136,7 +136,6 @@ private slots:
         QTest::newRow("auction") << "1234.56" << "1" << "N" << true;
         QTest::newRow("whole price, ended") << "11" << "3" << "Y" << true;
         QTest::newRow("apostrophe in a flag") << "5.5" << "2" << "''" << true;
-        QTest::newRow("empty price") << "" << "1" << "N" << false;
         QTest::newRow("price with text") << "1,5" << "1" << "N" << false;
         QTest::newRow("quantity with a statement") << "1" << "1;delete from item" << "N" << false;
     }
@@ -225,7 +224,6 @@ private slots:
         QTest::newRow("number with a condition") << int(F::Number) << "2143 or 1=1";
         QTest::newRow("number with a second value") << int(F::Number) << "1, 2";
         QTest::newRow("empty number") << int(F::Number) << "";
-        QTest::newRow("empty price") << int(F::Price) << "";
         QTest::newRow("two points") << int(F::Price) << "1.2.3";
         QTest::newRow("quantity text") << int(F::Quantity) << "(select 1)";
         QTest::newRow("bids text") << int(F::Bids) << "1 --";
@@ -250,6 +248,64 @@ private slots:
         QVERIFY(!m_db->exec(ItemStatements::refresh(item, 37900.0)));
         QVERIFY(!m_db->exec(ItemStatements::updateFromDialog(item, 1, 37900.0)));
         QCOMPARE(snapshot(*m_db), before);
+    }
+
+    // A page without a usable number for price, quantity or bids (a value line without digits,
+    // a fixed-price page without "History:", a number too big to be finite) is still stored: a
+    // new row holds NULL there, and a refresh keeps what the row had.
+    void missingNumbers_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("columns"); // the columns the field writes
+        const QString huge = QString(400, QLatin1Char('9')) + QStringLiteral(".00");
+        QTest::newRow("empty price") << int(F::Price) << "" << "preis, startpreis";
+        QTest::newRow("price beyond a double") << int(F::Price) << huge << "preis, startpreis";
+        QTest::newRow("empty quantity") << int(F::Quantity) << "" << "menge, start_menge";
+        QTest::newRow("empty bids") << int(F::Bids) << "" << "anz_gebote";
+        QTest::newRow("bids beyond a double") << int(F::Bids) << huge << "anz_gebote";
+    }
+
+    void missingNumbers()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(QString, columns);
+        ParsedItem item;
+        item[F::Number] = "2145";
+        item[F::Price] = "5.5";
+        item[F::Quantity] = "3";
+        item[F::Bids] = "4";
+        item[field] = value;
+        QVERIFY(ItemStatements::isMissingNumber(value));
+        QVERIFY2(m_db->exec(ItemStatements::insert(item, 1, 37900.0)), qPrintable(m_db->lastError()));
+        const QString nulls = QStringList(columns.split(QStringLiteral(", ")).size(), QStringLiteral("<NULL>"))
+                                  .join(QLatin1Char('|'));
+        QCOMPARE(dump(*m_db, "select " + columns + " from item where nummer = 2145"), QStringList{nulls});
+
+        // Refreshes of the stored item 2143 (price 10, quantity 1, bids 2) keep that column.
+        item[F::Number] = "2143";
+        item[F::Ended] = "Y";
+        const QString row = "select preis, menge, anz_gebote, beendet, produkt_id from item where nummer = 2143";
+        const QStringList others = dump(*m_db, "select * from item where nummer <> 2143");
+        const auto expected = [&](const QString &product) {
+            QStringList cells{"5.5", "3", "4", "Y", product};
+            const QStringList stored{"10.0", "1", "2"};
+            const int at = field == F::Price ? 0 : field == F::Quantity ? 1 : 2;
+            cells[at] = stored[at];
+            return QStringList{cells.join(QLatin1Char('|'))};
+        };
+        QVERIFY2(m_db->exec(ItemStatements::refresh(item, 37901.0)), qPrintable(m_db->lastError()));
+        QCOMPARE(dump(*m_db, row), expected("1"));
+        QVERIFY(m_db->exec("update item set preis = 10.0, menge = 1, anz_gebote = 2, beendet = 'N' where nummer = 2143"));
+        QStringList values;
+        QVERIFY(ItemStatements::refreshValues(item, 37901.0, &values));
+        QVERIFY2(m_db->execBound(ItemStatements::refreshBoundSql(), values), qPrintable(m_db->lastError()));
+        QCOMPARE(dump(*m_db, row), expected("1"));
+        QVERIFY(m_db->exec("update item set preis = 10.0, menge = 1, anz_gebote = 2, beendet = 'N' where nummer = 2143"));
+        QVERIFY2(m_db->exec(ItemStatements::updateFromDialog(item, 9, 37902.0)), qPrintable(m_db->lastError()));
+        QCOMPARE(dump(*m_db, row), expected("9"));
+        QCOMPARE(dump(*m_db, "select * from item where nummer <> 2143"), others);
     }
 
     void plainNumber_data()

@@ -73,7 +73,8 @@ QList<int> messageIds()
                       1219, 1220, 1269, 1221, 1281, 1283, 1313, 1327, 3001, 3002}
            + range(1147, 1155) + range(1322, 1326) + range(1180, 1183) + QList<int>{1189, 1191}
            + range(1285, 1289) + range(1304, 1307) + range(1346, 1350)
-           + QList<int>{4150}; // a category or product without a name
+           + QList<int>{4150} // a category or product without a name
+           + range(4100, 4108); // update and harvest: other item, paging stopped, download limits, storage
 }
 
 QList<int> allIds()
@@ -110,6 +111,15 @@ const std::map<int, QString> &expectedConversions()
         {1349, QStringLiteral("%s %s")},    // alarm price range: lower, upper
         {1350, QStringLiteral("%s")},       // alarm time: minutes
         {3001, QStringLiteral("%d %d %f %d %f %d %f %d %f %d %f %s %d %d")}, // overview page
+        {4100, QStringLiteral("%s %s")},    // item page of another item: number asked for, number shown
+        {4101, QStringLiteral("%s")},       // list of such pages
+        {4102, QStringLiteral("%d")},       // paging stopped, no new item: page
+        {4103, QStringLiteral("%d")},       // paging stopped at the page limit: page
+        {4104, QStringLiteral("%s %s")},    // page too large: address, limit
+        {4105, QStringLiteral("%s %d")},    // page too slow: address, seconds
+        {4106, QStringLiteral("%s")},       // answer not usable: reason
+        {4107, QStringLiteral("%s")},       // database takes no writes: SQLite's text
+        {4108, QStringLiteral("%d %s %s")}, // HTTP error: status, reason, address
     };
     return table;
 }

@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(storedIn(1), 3);
         QCOMPARE(harvester->totals().pages, 3);
         QCOMPARE(harvester->totals().stored, 3);
-        QCOMPARE(progress.size(), 3);
+        QCOMPARE(progress.size(), 4); // one per item, and the 100 % of the end
         QCOMPARE(progress.at(0).at(1).toString(), QStringLiteral("T1190"));
         QVERIFY(!harvester->isRunning());
     }
@@ -168,8 +168,9 @@ private slots:
         QStringList labels;
         for (const auto &args : progress)
             labels << args.at(1).toString();
-        QCOMPARE(labels, (QStringList{"1/0/2", "1/1/2", "2/0/1"}));
+        QCOMPARE(labels, (QStringList{"1/0/2", "1/1/2", "2/0/1", "2/1/1"}));
         QCOMPARE(progress.at(1).at(0).toInt(), 50);
+        QCOMPARE(progress.at(3).at(0).toInt(), 100);
     }
 
     void pageSizeKeyAndReplacedSkip()

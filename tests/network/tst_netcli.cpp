@@ -178,6 +178,7 @@ private slots:
 
     void harvestUrl()
     {
+        QVERIFY(f.db->exec(QStringLiteral("insert into produkt (id, name, kat_id) values (5, 'e', 1)")));
         f.site->setPage("/search.dll?q=x", FakePages::resultList({"61", "62", "61"}, true));
         f.site->setPage("/search.dll?q=x&skip=50", FakePages::resultList({}));
         f.serveItem(QStringLiteral("61"));
@@ -185,7 +186,7 @@ private slots:
         const Run r = cli({QStringLiteral("harvest"), QStringLiteral("--url"), f.site->base() + "/search.dll?q=x",
                            QStringLiteral("--product"), QStringLiteral("5")});
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, QStringLiteral("stored=2 pages=2\n"));
+        QCOMPARE(r.out, QStringLiteral("stored=2 pages=2 failed=0\n"));
         QCOMPARE(f.db->scalar(QStringLiteral("select count(*) from item where produkt_id = 5")).toInt(), 2);
     }
 
@@ -203,22 +204,23 @@ private slots:
 
         Run r = cli({QStringLiteral("harvest"), QStringLiteral("--product"), QStringLiteral("2")});
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, QStringLiteral("stored=2 pages=1\n"));
+        QCOMPARE(r.out, QStringLiteral("stored=2 pages=1 failed=0\n"));
         r = cli({QStringLiteral("harvest"), QStringLiteral("--category"), QStringLiteral("1")});
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, QStringLiteral("stored=1 pages=2\n"));
+        QCOMPARE(r.out, QStringLiteral("stored=1 pages=2 failed=0\n"));
         QCOMPARE(f.field(QStringLiteral("71"), QStringLiteral("produkt_id")).toInt(), 1);
         QCOMPARE(f.field(QStringLiteral("73"), QStringLiteral("produkt_id")).toInt(), 2);
     }
 
     void harvestFailureExitsOne()
     {
+        QVERIFY(f.db->exec(QStringLiteral("insert into produkt (id, name, kat_id) values (1, 'a', 1)")));
         f.site->setPage("/search.dll?q=y", FakePages::resultList({"81"}));
         f.site->setPage(f.site->itemPath(QStringLiteral("81")).toLatin1(), FakePages::unavailable());
         const Run r = cli({QStringLiteral("harvest"), QStringLiteral("--url"), f.site->base() + "/search.dll?q=y",
                            QStringLiteral("--product"), QStringLiteral("1")});
         QCOMPARE(r.code, 1);
-        QCOMPARE(lastLine(r.out), QStringLiteral("stored=0 pages=1"));
+        QCOMPARE(lastLine(r.out), QStringLiteral("stored=0 pages=1 failed=0"));
     }
 
     void harvestUsage_data()

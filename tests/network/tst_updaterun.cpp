@@ -122,10 +122,11 @@ private slots:
         }
         QSignalSpy progress(run.get(), &UpdateRun::progress);
         QCOMPARE(runToEnd(), UpdateEnd::Completed);
-        QCOMPARE(progress.size(), 4);
+        QCOMPARE(progress.size(), 5);
         QCOMPARE(progress.at(0).at(0).toInt(), 0);
         QCOMPARE(progress.at(0).at(1).toString(), QStringLiteral("T1072"));
         QCOMPARE(progress.at(3).at(0).toInt(), 75);
+        QCOMPARE(progress.at(4).at(0).toInt(), 100); // a run that visited every row ends at 100 %
     }
 
     void progressLabelFallsBackToPlainFormat()
@@ -297,7 +298,9 @@ private slots:
     {
         QVERIFY(f.addItem(QStringLiteral("91")));
         QVERIFY(f.addItem(QStringLiteral("92")));
-        f.serveItem(QStringLiteral("91"), QStringLiteral("no digits"));
+        QVERIFY(f.db->exec(QStringLiteral("create trigger refuse91 before update on item when old.nummer = 91 "
+                                          "begin select raise(abort, 'refused'); end")));
+        f.serveItem(QStringLiteral("91"), QStringLiteral("4.75"));
         f.serveItem(QStringLiteral("92"), QStringLiteral("3.25"));
         QCOMPARE(runToEnd(), UpdateEnd::Completed);
         QCOMPARE(f.ui.plain.size(), 1);

@@ -19,7 +19,7 @@ class TestWebClient : public QObject
         std::optional<FetchResult> result;
         [&] { QVERIFY(client.get(address, nullptr, [&](const FetchResult &r) { result = r; })); }();
         [&] { QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 15000); }();
-        return result.value_or(FetchResult{FetchError::Aborted, 0, QStringLiteral("no answer"), {}, {}, {}});
+        return result.value_or(FetchResult{FetchError::Aborted, 0, QStringLiteral("no answer"), {}, {}, {}, {}, 0});
     }
 
 private slots:
@@ -108,6 +108,69 @@ private slots:
         QVERIFY(!client.isBusy());
         if (expected == int(FetchError::HttpStatus))
             QCOMPARE(r.httpStatus, status);
+    }
+
+    // Answers that would hold a run or fill the memory end with their own reason.
+    void limits_data()
+    {
+        QTest::addColumn<FakeSite::Response>("response");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<QString>("reason"); // part of errorText
+
+        FakeSite::Response drip;
+        drip.mode = FakeSite::Response::Drip;
+        drip.body = QByteArray(400, 'x');
+        drip.dripMs = 40; // well inside the transfer time-out, for ever
+        QTest::newRow("slow drip") << drip << int(FetchError::Deadline) << "did not arrive within 1.2 seconds";
+
+        FakeSite::Response big;
+        big.body = QByteArray(70000, 'x');
+        QTest::newRow("page over the cap") << big << int(FetchError::TooLarge) << "larger than 65536 bytes";
+
+        // 30 MB of zeros, a few KB on the wire: the cap counts what the page decodes to.
+        FakeSite::Response bomb;
+        bomb.body = qCompress(QByteArray(30 * 1024 * 1024, '\0'), 9).mid(4);
+        bomb.headers << qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate"));
+        QTest::newRow("decompression bomb") << bomb << int(FetchError::BadAnswer) << "";
+
+        FakeSite::Response loop;
+        loop.status = 302;
+        loop.headers << qMakePair(QByteArray("Location"), QByteArray("/p"));
+        QTest::newRow("redirect loop") << loop << int(FetchError::BadAnswer) << "";
+    }
+
+    void limits()
+    {
+        QFETCH(FakeSite::Response, response);
+        QFETCH(int, expected);
+        QFETCH(QString, reason);
+        FakeSite site;
+        QVERIFY(site.start());
+        site.setRoute("/p", response);
+        WebClient client;
+        client.setTransferTimeout(300);
+        client.setDeadline(1200);
+        client.setMaxPageBytes(64 * 1024);
+        QElapsedTimer t;
+        t.start();
+        const FetchResult r = get(client, site.base() + QStringLiteral("/p"));
+        QVERIFY2(int(r.error) == expected || (expected == int(FetchError::BadAnswer) && r.error == FetchError::TooLarge),
+                 qPrintable(QStringLiteral("%1: %2").arg(int(r.error)).arg(r.errorText)));
+        QVERIFY2(r.errorText.contains(reason), qPrintable(r.errorText));
+        QVERIFY2(!r.errorText.contains(QLatin1String("200")), qPrintable(r.errorText));
+        QVERIFY(r.body.isEmpty());
+        QVERIFY(!client.isBusy());
+        QVERIFY(t.elapsed() < 5000);
+    }
+
+    void deadlineIsAMultipleOfTheTimeout()
+    {
+        WebClient client;
+        client.setTransferTimeout(2000);
+        QCOMPARE(client.deadline(), 2000 * WebClient::DeadlineFactor);
+        client.setDeadline(700);
+        QCOMPARE(client.deadline(), 700);
+        QCOMPARE(WebClient().maxPageBytes(), 20 * 1024 * 1024);
     }
 
     void refusedConnection()

@@ -303,8 +303,26 @@ void FakeSite::send(QTcpSocket *socket, const Response &response, bool keepAlive
     }
     out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     out += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    if (response.mode == Response::Drip) {
+        socket->write(out);
+        drip(socket, response.body, response.dripMs);
+        return;
+    }
     out += response.body;
     socket->write(out);
     if (!keepAlive)
         socket->disconnectFromHost();
+}
+
+void FakeSite::drip(QTcpSocket *socket, const QByteArray &rest, int intervalMs)
+{
+    if (rest.isEmpty())
+        return;
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(intervalMs, this, [this, guard, rest, intervalMs] {
+        if (!guard || guard->state() != QAbstractSocket::ConnectedState)
+            return;
+        guard->write(rest.left(1));
+        drip(guard, rest.mid(1), intervalMs);
+    });
 }

@@ -43,8 +43,8 @@ QByteArray resultList(const QStringList &numbers, bool ampEntity = false);
 } // namespace FakePages
 
 // A small HTTP server on 127.0.0.1 for the network tests: item pages, result lists, error
-// answers, a connection dropped mid-answer, a request never answered, and an HTTP proxy that
-// demands Basic authentication. It runs in the test's own thread; answers go out through the
+// answers, a connection dropped mid-answer, a request never answered, a page dripped out a byte
+// at a time, and an HTTP proxy that demands Basic authentication. It runs in the test's own thread; answers go out through the
 // event loop, so the test must let the loop run (QTRY_*, QSignalSpy::wait).
 class FakeSite final : public QObject
 {
@@ -62,13 +62,16 @@ public:
 
     struct Response
     {
-        enum Mode { Normal, DropMidAnswer, NeverAnswer, CloseAtOnce };
+        // Drip: the head at once, then the body one byte every dripMs (a server too slow to
+        // ever trip a transfer time-out).
+        enum Mode { Normal, DropMidAnswer, NeverAnswer, CloseAtOnce, Drip };
         int status = 200;
         QByteArray body;
         QByteArray contentType = QByteArrayLiteral("text/html; charset=iso-8859-1");
         QList<QPair<QByteArray, QByteArray>> headers;
         Mode mode = Normal;
         int delayMs = 0;
+        int dripMs = 50;
     };
 
     using Handler = std::function<Response(const Request &)>;
@@ -110,6 +113,7 @@ private:
     void onReadyRead(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const Request &request);
     void send(QTcpSocket *socket, const Response &response, bool keepAlive);
+    void drip(QTcpSocket *socket, const QByteArray &rest, int intervalMs);
 
     QTcpServer *m_server;
     QHash<QByteArray, Response> m_routes;
@@ -119,3 +123,5 @@ private:
     Handler m_handler;
     QByteArray m_proxyAuth; // expected "Basic ..." value, empty when none is demanded
 };
+
+Q_DECLARE_METATYPE(FakeSite::Response)

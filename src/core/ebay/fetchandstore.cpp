@@ -49,13 +49,19 @@ void ItemFetcher::FetchAndStoreItem(const QString &number, qint64 productId, Cal
             return;
         case FetchError::Connection:
         case FetchError::Timeout:
+        case FetchError::Deadline:
+            m_ui.showMessageBox(FetchErrorMessage(r, m_text), text(1185), MbError);
+            done(FetchStoreOutcome::ConnectionFailed);
+            return;
+        case FetchError::TooLarge:
+        case FetchError::BadAnswer:
         case FetchError::HttpStatus:
             m_ui.showMessageBox(FetchErrorMessage(r, m_text), text(1185), MbError);
-            done(r.error == FetchError::HttpStatus ? FetchStoreOutcome::HttpError
-                                                   : FetchStoreOutcome::ConnectionFailed);
+            done(FetchStoreOutcome::HttpError);
             return;
         }
-        const ItemPageResult page = ReadItemPage(r);
+        m_lastPage = ReadItemPage(r);
+        const ItemPageResult &page = m_lastPage;
         switch (page.status) {
         case ItemPageResult::Status::InvalidItem:
         case ItemPageResult::Status::UnknownPage:
@@ -73,10 +79,19 @@ void ItemFetcher::FetchAndStoreItem(const QString &number, qint64 productId, Cal
         case ItemPageResult::Status::Item:
             break;
         }
-        if (m_db.execReport(ItemStatements::insert(page.item, productId, CurrentLocalDayNumber())))
+        if (!IsRequestedItem(page, numberText.toLongLong())) {
+            done(FetchStoreOutcome::OtherItem);
+            return;
+        }
+        if (m_db.exec(ItemStatements::insert(page.item, productId, CurrentLocalDayNumber()))) {
             done(FetchStoreOutcome::Stored);
-        else
+        } else if (m_db.lastErrorIsStorageFailure()) {
+            m_ui.showMessageBox(StorageFailureMessage(m_db.lastError(), m_text), text(1185), MbError);
+            done(FetchStoreOutcome::StorageFailed);
+        } else {
+            m_ui.showPlainMessage(m_db.lastError());
             done(FetchStoreOutcome::SqlFailed);
+        }
     });
     if (!started) {
         showError(1067, tr("The network client is busy with another request"));

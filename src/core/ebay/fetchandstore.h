@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ebay/itempageparser.h"
 #include "core/ebay/webclient.h"
 
 #include <QObject>
@@ -17,10 +18,12 @@ enum class FetchStoreOutcome {
     AlreadyStored,    // no request was made
     Stored,           // a new row is in `item`
     NotStored,        // the site does not know the item, or the page is of no known kind
+    OtherItem,        // the page names another item number: nothing stored, nothing shown
     SqlFailed,        // SQLite refused the insert (its text was shown)
+    StorageFailed,    // the database takes no writes: disk full, read-only, ... (text 4107 shown)
     SiteUnavailable,  // "Tmp_Unavailable" (text 1078 shown)
     ConnectionFailed, // refused, dropped, timed out (text 1067 shown)
-    HttpError,        // an error status (shown)
+    HttpError,        // an error status, or an answer too large or stopped (shown)
     Unreadable,       // an item page the parser could not read (shown)
     Aborted           // abort() of the client, by a cancel
 };
@@ -41,8 +44,9 @@ public:
     void setDownloadPrefix(const QString &prefix) { m_prefix = prefix; }
 
     // The outcome comes back through the event loop, also for a stored number. Messages of the
-    // outcome have been shown when the callback runs.
+    // outcome have been shown when the callback runs. For OtherItem, lastPage() holds the page.
     void FetchAndStoreItem(const QString &number, qint64 productId, Callback done);
+    const ItemPageResult &lastPage() const { return m_lastPage; }
 
 private:
     QString text(int id) const { return m_text ? m_text(id) : QString(); }
@@ -53,6 +57,7 @@ private:
     WebClient &m_client;
     TextFunction m_text;
     QString m_prefix;
+    ItemPageResult m_lastPage;
 };
 
 } // namespace bidlark

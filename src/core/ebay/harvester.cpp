@@ -2,6 +2,7 @@
 
 #include "core/app/userinterface.h"
 #include "core/app/textformat.h"
+#include "core/ebay/itemdownload.h"
 #include "core/ebay/webclient.h"
 #include "core/store/database.h"
 
@@ -41,29 +42,50 @@ void SetSkip(QString &address, int count)
     address += key + QString::number(count);
 }
 
+namespace {
+
+// The page with every "&amp;" replaced by "&" until none is left, in one pass: each ";" that
+// completes an "&amp;" at the end of what has been written so far takes its "amp;" back out,
+// which also undoes nested forms ("&amp;amp;") at once. Replacing "&amp;" never overlaps with
+// itself, so this gives what the repeated replacement gives.
+QString resolveAmpersands(const QString &page)
+{
+    QString out;
+    out.reserve(page.size());
+    for (const QChar c : page) {
+        out += c;
+        const qsizetype n = out.size();
+        if (c == u';' && n >= 5 && out.at(n - 5) == u'&' && out.at(n - 4) == u'a' && out.at(n - 3) == u'm'
+            && out.at(n - 2) == u'p')
+            out.chop(4);
+    }
+    return out;
+}
+
+} // namespace
+
 QStringList CollectItemNumbers(QString page)
 {
-    static const QString amp = QStringLiteral("&amp;");
-    while (page.contains(amp))
-        page.replace(amp, QStringLiteral("&"));
+    page = resolveAmpersands(page);
     page.remove(QStringLiteral("\r\n"));
 
     static const QString key = QStringLiteral("&item=");
     QStringList numbers;
-    qsizetype at = page.indexOf(key);
-    while (at >= 0) {
-        const QString chunk = page.mid(at, 32);
-        const qsizetype eq = chunk.indexOf(QLatin1Char('='));
-        qsizetype end = eq + 1;
-        while (end < chunk.size() && chunk.at(end) >= QLatin1Char('0') && chunk.at(end) <= QLatin1Char('9'))
+    QSet<QString> seen;
+    for (qsizetype at = page.indexOf(key); at >= 0; at = page.indexOf(key, at + key.size() - 1)) {
+        // The digits right after the key, within the 32 characters that begin at it.
+        const qsizetype first = at + key.size();
+        const qsizetype limit = qMin(page.size(), at + 32);
+        qsizetype end = first;
+        while (end < limit && page.at(end) >= u'0' && page.at(end) <= u'9')
             ++end;
-        const QString digits = chunk.mid(eq + 1, end - eq - 1);
+        const QString digits = page.mid(first, end - first);
         bool ok = false;
         const qint64 n = digits.toLongLong(&ok);
-        if (ok && n != 0 && !numbers.contains(digits))
+        if (ok && n != 0 && !seen.contains(digits)) {
+            seen.insert(digits);
             numbers << digits;
-        // The next search starts at the "=" of this occurrence.
-        at = page.indexOf(key, at + key.size() - 1);
+        }
     }
     return numbers;
 }
@@ -101,6 +123,7 @@ bool Harvester::start(const QList<HarvestBookmark> &bookmarks)
     m_totals = HarvestTotals();
     m_end = HarvestEnd::Completed;
     m_stopReason = HarvestEnd::Cancelled;
+    m_lastPageLabel.clear();
     beginRun();
     QMetaObject::invokeMethod(this, &Harvester::nextBookmark, Qt::QueuedConnection);
     return true;
@@ -115,6 +138,8 @@ void Harvester::nextBookmark()
         return;
     }
     if (m_bookmark >= m_bookmarks.size()) {
+        if (!m_lastPageLabel.isEmpty())
+            emit progress(100, m_lastPageLabel);
         finish(HarvestEnd::Completed);
         return;
     }
@@ -128,6 +153,7 @@ void Harvester::nextBookmark()
     }
     m_skip = 0;
     m_page = 1;
+    m_seen.clear();
     fetchPage();
 }
 
@@ -168,6 +194,9 @@ void Harvester::onListPage(const FetchResult &result)
         return;
     case FetchError::Connection:
     case FetchError::Timeout:
+    case FetchError::Deadline:
+    case FetchError::TooLarge:
+    case FetchError::BadAnswer:
     case FetchError::HttpStatus:
         showError(fetchErrorMessage(result));
         // The page counts as empty and the harvest stops after it.
@@ -178,6 +207,21 @@ void Harvester::onListPage(const FetchResult &result)
     }
     ++m_totals.pages;
     m_numbers = CollectItemNumbers(QString::fromLatin1(result.body));
+    // A site that answers every skip with its last page would be paged for ever: a page that
+    // brings nothing new ends the list (its items were all handled already).
+    qsizetype fresh = 0;
+    for (const QString &n : std::as_const(m_numbers)) {
+        if (!m_seen.contains(n)) {
+            m_seen.insert(n);
+            ++fresh;
+        }
+    }
+    if (!m_numbers.isEmpty() && fresh == 0) {
+        note(4102, tr("The result list brought no new item on page %1; reading of the list stopped there."),
+             m_page);
+        afterPage(false);
+        return;
+    }
     m_totals.found += static_cast<int>(m_numbers.size());
     m_item = 0;
     nextItem();
@@ -199,6 +243,7 @@ void Harvester::nextItem()
     QString format = text(1190);
     if (format.isEmpty())
         format = QStringLiteral("%d: %d / %d");
+    m_lastPageLabel = FormatText(format, {m_page, count, count});
     emit progress(static_cast<int>(qint64(m_item) * 100 / count),
                   FormatText(format, {m_page, m_item, count}));
     if (!isRunning())
@@ -221,9 +266,19 @@ void Harvester::onItem(FetchStoreOutcome outcome)
         ++m_totals.known;
         break;
     case FetchStoreOutcome::NotStored:
-    case FetchStoreOutcome::SqlFailed:
         ++m_totals.skipped;
         break;
+    case FetchStoreOutcome::OtherItem:
+        ++m_totals.skipped;
+        m_totals.otherItems << OtherItemEntry(m_numbers.at(m_item).toLongLong(), m_fetcher->lastPage());
+        break;
+    case FetchStoreOutcome::SqlFailed:
+        ++m_totals.failed;
+        break;
+    case FetchStoreOutcome::StorageFailed:
+        ++m_totals.failed;
+        fail(HarvestEnd::StorageFailed);
+        return;
     case FetchStoreOutcome::SiteUnavailable:
         m_stopReason = HarvestEnd::SiteUnavailable;
         stopContinuing();
@@ -247,6 +302,11 @@ void Harvester::onItem(FetchStoreOutcome outcome)
 
 void Harvester::afterPage(bool more)
 {
+    if (more && isContinuing() && m_page >= MaxPagesPerBookmark) {
+        note(4103, tr("The result list was read up to page %1, the most read of one list; reading stopped there."),
+             m_page);
+        more = false;
+    }
     if (more && isContinuing()) {
         m_skip += m_step;
         SetSkip(m_address, m_skip);
@@ -256,6 +316,12 @@ void Harvester::afterPage(bool more)
     }
     ++m_bookmark;
     nextBookmark();
+}
+
+void Harvester::note(int textId, const QString &fallback, int page)
+{
+    const QString format = text(textId);
+    m_totals.notes << (format.isEmpty() ? fallback.arg(page) : FormatText(format, {page}));
 }
 
 void Harvester::fail(HarvestEnd end)
@@ -268,9 +334,11 @@ void Harvester::finish(HarvestEnd end)
 {
     if (!isRunning())
         return;
+    showOtherItems(m_totals.otherItems);
     m_end = end;
     m_numbers.clear();
     m_bookmarks.clear();
+    m_seen.clear();
     endRun();
     emit finished(end);
 }

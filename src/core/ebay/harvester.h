@@ -24,14 +24,16 @@ int GetRecordsPerPage(const QString &address, bool *ok = nullptr);
 void SetSkip(QString &address, int count);
 
 // The item numbers a result list page links to ("&item=" followed by digits, also written with
-// "&amp;"), without duplicates, in the order of their first link.
+// "&amp;" or nested forms of it), without duplicates, in the order of their first link. Linear
+// in the page's length.
 QStringList CollectItemNumbers(QString page);
 
 enum class HarvestEnd {
     Completed,        // every page of every bookmark was read
     Cancelled,        // the continue flag was cleared
     SiteUnavailable,  // an item page said "Tmp_Unavailable" (shown)
-    Failed            // a page could not be fetched or read, or a bad page size (shown)
+    Failed,           // a page could not be fetched or read, or a bad page size (shown)
+    StorageFailed     // the database takes no writes: disk full, read-only, ... (text 4107 shown)
 };
 
 struct HarvestTotals
@@ -40,11 +42,19 @@ struct HarvestTotals
     int found = 0;   // item numbers found on them
     int stored = 0;  // items inserted
     int known = 0;   // numbers stored already: no request
-    int skipped = 0; // invalid items, pages of no known kind, refused inserts
+    int skipped = 0; // invalid items, pages of no known kind or of another item
+    int failed = 0;  // inserts SQLite refused (their text shown), or that a storage failure stopped
+    QStringList otherItems; // pages that named another item number: "asked (shown)", shown at the end
+    QStringList notes;      // why the paging of a list stopped early (texts 4102, 4103)
 };
 
+// A list is never paged further than this: a site that keeps sending new links would hold a
+// harvest for ever.
+inline constexpr int MaxPagesPerBookmark = 200;
+
 // Harvests result lists: every page of each bookmark is read (paged by "&skip=" in steps of the
-// page size while a page of a search has item numbers), and each item number not stored yet is
+// page size while a page of a search has item numbers that an earlier page of the list did not
+// have, up to MaxPagesPerBookmark pages), and each item number not stored yet is
 // downloaded and inserted into the bookmark's product. Runs on the main thread as a chain of
 // network callbacks; every end goes through one end step that clears the busy state and emits
 // finished() once. A cancel stops it before its next item, page and bookmark.
@@ -76,6 +86,7 @@ private:
     void nextItem();
     void onItem(FetchStoreOutcome outcome);
     void afterPage(bool more);
+    void note(int textId, const QString &fallback, int page);
     void fail(HarvestEnd end);
     void finish(HarvestEnd end);
     bool productDeleted() const;
@@ -91,6 +102,8 @@ private:
     int m_skip = 0;
     int m_page = 1;
     QStringList m_numbers;
+    QSet<QString> m_seen; // numbers of the list's pages so far
+    QString m_lastPageLabel; // the progress label of the last page read whole
     int m_item = 0;
     HarvestEnd m_end = HarvestEnd::Completed;
     HarvestEnd m_stopReason = HarvestEnd::Cancelled;

@@ -1,5 +1,6 @@
 #include "core/ebay/itemdownload.h"
 
+#include "core/app/textformat.h"
 #include "core/ebay/ebaydatetime.h"
 
 #include <QDateTime>
@@ -15,6 +16,34 @@ double CurrentLocalDayNumber()
 ItemPageResult ReadItemPage(const FetchResult &download)
 {
     return ParseItemPageBytes(download.body, download.contentType);
+}
+
+bool IsRequestedItem(const ItemPageResult &page, qint64 requested)
+{
+    return !page.isItem() || (requested > 0 && page.item.itemNumber() == requested);
+}
+
+namespace {
+
+QString shownNumber(const ItemPageResult &page)
+{
+    const QString shown = page.item[ParsedItem::Number];
+    return shown.isEmpty() ? QStringLiteral("-") : shown;
+}
+
+} // namespace
+
+QString OtherItemEntry(qint64 requested, const ItemPageResult &page)
+{
+    return QStringLiteral("%1 (%2)").arg(requested).arg(shownNumber(page));
+}
+
+QString OtherItemMessage(qint64 requested, const ItemPageResult &page, const std::function<QString(int)> &text)
+{
+    const QString format = text ? text(4100) : QString();
+    if (format.isEmpty())
+        return QStringLiteral("The page of item %1 shows item %2. It was not stored.").arg(requested).arg(shownNumber(page));
+    return FormatText(format, {QString::number(requested), shownNumber(page)});
 }
 
 } // namespace bidlark

@@ -1,5 +1,6 @@
 #include "core/ebay/job.h"
 
+#include "core/app/textformat.h"
 #include "core/app/userinterface.h"
 #include "core/ebay/webclient.h"
 
@@ -9,19 +10,41 @@ namespace bidlark {
 
 QString FetchErrorMessage(const FetchResult &result, const std::function<QString(int)> &text)
 {
+    const auto format = [&](int id, const QList<QVariant> &args) {
+        const QString f = text ? text(id) : QString();
+        return f.isEmpty() ? result.errorText : FormatText(f, args);
+    };
+    const QString address = result.url.toDisplayString();
     switch (result.error) {
     case FetchError::None:
         return QString();
     case FetchError::Connection:
-    case FetchError::Timeout: {
-        const QString message = text ? text(1067) : QString();
-        return message.isEmpty() ? result.errorText : message;
+    case FetchError::Timeout:
+        return format(1067, {});
+    case FetchError::Deadline:
+        return format(4105, {address, int((result.limit + 999) / 1000)});
+    case FetchError::TooLarge: {
+        const qint64 mb = 1024 * 1024;
+        const QString size = result.limit >= mb ? QStringLiteral("%1 MB").arg(result.limit / mb)
+                                                : QStringLiteral("%1 KB").arg(result.limit / 1024);
+        return format(4104, {address, size});
     }
+    case FetchError::BadAnswer:
+        return format(4106, {result.errorText});
     case FetchError::HttpStatus:
+        return format(4108, {result.httpStatus, result.httpReason, address});
     case FetchError::Aborted:
         break;
     }
     return result.errorText;
+}
+
+QString StorageFailureMessage(const QString &sqliteText, const std::function<QString(int)> &text)
+{
+    const QString format = text ? text(4107) : QString();
+    if (format.isEmpty())
+        return QStringLiteral("The database cannot be written: %1").arg(sqliteText);
+    return FormatText(format, {sqliteText});
 }
 
 Job::Job(UserInterface &ui, WebClient &client, QObject *parent)
@@ -93,6 +116,16 @@ void Job::showError(const QString &message) const
 QString Job::fetchErrorMessage(const FetchResult &result) const
 {
     return FetchErrorMessage(result, m_text);
+}
+
+void Job::showOtherItems(const QStringList &entries) const
+{
+    if (entries.isEmpty())
+        return;
+    const QString list = entries.join(QStringLiteral(", "));
+    const QString format = text(4101);
+    showError(format.isEmpty() ? tr("Item pages that showed another item number were not stored: %1").arg(list)
+                               : FormatText(format, {list}));
 }
 
 } // namespace bidlark

@@ -17,6 +17,9 @@ struct FetchResult;
 // the status line for an HTTP error status. Empty for a download that did not fail.
 QString FetchErrorMessage(const FetchResult &result, const std::function<QString(int)> &text);
 
+// The message for a database that takes no writes (text 4107 with SQLite's own text).
+QString StorageFailureMessage(const QString &sqliteText, const std::function<QString(int)> &text);
+
 // A long job on the main thread driven by network replies (the update run, the harvest): one
 // busy and one continue state, the cancel grace, the progress text, the mapping of a fetch
 // error to its message. The job owns its state; the window reads it and asks to stop.
@@ -69,6 +72,9 @@ protected:
     // An error box: caption 1185, error icon.
     void showError(const QString &message) const;
     QString fetchErrorMessage(const FetchResult &result) const;
+    // One error box for the pages that named another item number ("asked (shown)" entries),
+    // when there were any: text 4101 with the list.
+    void showOtherItems(const QStringList &entries) const;
 
     UserInterface &m_ui;
     WebClient &m_client;

@@ -47,6 +47,7 @@ bool UpdateRun::start(const QString &condition)
     m_totals = UpdateTotals();
     m_end = UpdateEnd::Completed;
     m_errorText.clear();
+    m_storageError.clear();
     m_numbers.clear();
     m_pending.clear();
     m_sinceFlush.start();
@@ -54,9 +55,13 @@ bool UpdateRun::start(const QString &condition)
     beginRun();
 
     SqlTable rows;
-    if (m_db.getTable(rowQuery(condition), &rows, Database::Errors::Report)) {
+    if (m_db.getTable(rowQuery(condition), &rows)) {
         for (int i = 0; i < rows.rowCount(); ++i)
             m_numbers << rows.value(i, 0);
+    } else if (m_db.lastErrorIsStorageFailure()) {
+        storageFailed(m_db.lastError());
+    } else {
+        m_ui.showPlainMessage(m_db.lastError());
     }
     m_totals.rows = static_cast<int>(m_numbers.size());
     m_format = text(1072);
@@ -71,7 +76,13 @@ void UpdateRun::next()
     if (!isRunning())
         return;
     const int count = static_cast<int>(m_numbers.size());
+    if (!m_storageError.isEmpty()) {
+        finish(UpdateEnd::StorageFailed);
+        return;
+    }
     if (m_index >= count) {
+        if (count > 0)
+            emit progress(100, progressText(m_format, count, count));
         finish(UpdateEnd::Completed);
         return;
     }
@@ -112,13 +123,19 @@ void UpdateRun::onPage(const FetchResult &result)
         return;
     case FetchError::Connection:
     case FetchError::Timeout:
-    case FetchError::HttpStatus:
+    case FetchError::Deadline:
+    case FetchError::TooLarge:
+    case FetchError::BadAnswer:
+    case FetchError::HttpStatus: {
         ++m_totals.failed;
         m_errorText = result.errorText;
         flush();
         showError(fetchErrorMessage(result));
-        finish(result.error == FetchError::HttpStatus ? UpdateEnd::HttpError : UpdateEnd::ConnectionFailed);
+        const bool connection = result.error == FetchError::Connection || result.error == FetchError::Timeout
+                                || result.error == FetchError::Deadline;
+        finish(connection ? UpdateEnd::ConnectionFailed : UpdateEnd::HttpError);
         return;
+    }
     }
 
     const QString number = m_numbers.at(m_index);
@@ -145,50 +162,79 @@ void UpdateRun::onPage(const FetchResult &result)
         finish(UpdateEnd::Unreadable);
         return;
     case ItemPageResult::Status::Item: {
+        if (!IsRequestedItem(page, number.toLongLong())) {
+            ++m_totals.skipped;
+            m_totals.otherItems << OtherItemEntry(number.toLongLong(), page);
+            break;
+        }
         const double now = CurrentLocalDayNumber();
         sql = ItemStatements::refresh(page.item, now);
         ItemStatements::refreshValues(page.item, now, &values);
         break;
     }
     }
-    if (!sql.isEmpty())
-        write(sql, values, page.status == ItemPageResult::Status::InvalidItem);
+    if (!sql.isEmpty() && !write(sql, values, page.status == ItemPageResult::Status::InvalidItem)) {
+        finish(UpdateEnd::StorageFailed);
+        return;
+    }
     ++m_index;
     next();
 }
 
-void UpdateRun::write(const QString &sql, const QStringList &values, bool deletes)
+bool UpdateRun::write(const QString &sql, const QStringList &values, bool deletes)
 {
     m_pending.append(PendingWrite{sql, values, deletes});
     if (m_sinceFlush.elapsed() >= m_flushMs)
-        flush();
+        return flush();
+    return true;
 }
 
-void UpdateRun::flush()
+bool UpdateRun::flush()
 {
     m_sinceFlush.restart();
-    if (m_pending.isEmpty())
-        return;
+    if (m_pending.isEmpty() || !m_storageError.isEmpty())
+        return m_storageError.isEmpty();
     const QList<PendingWrite> batch = std::move(m_pending);
     m_pending.clear();
     QList<bool> ok(batch.size(), false);
     QStringList errors;
+    QString storageError;
     static const QString refreshSql = ItemStatements::refreshBoundSql();
+    // False when the file takes no writes: the rest of the batch is not tried.
     const auto runAll = [&] {
         errors.clear();
+        ok.fill(false);
         for (qsizetype i = 0; i < batch.size(); ++i) {
             const PendingWrite &w = batch.at(i);
             ok[i] = w.values.isEmpty() ? m_db.exec(w.sql) : m_db.execBound(refreshSql, w.values);
-            if (!ok[i])
-                errors << m_db.lastError() + QLatin1Char('\n') + batch.at(i).sql;
+            if (ok[i])
+                continue;
+            if (m_db.lastErrorIsStorageFailure()) {
+                storageError = m_db.lastError();
+                return false;
+            }
+            errors << m_db.lastError() + QLatin1Char('\n') + batch.at(i).sql;
         }
+        return true;
     };
     // A failing statement inside the transaction undoes only itself; the others are kept.
     const bool transaction = batch.size() > 1 && m_db.begin();
-    runAll();
-    if (transaction && !m_db.commit()) {
-        m_db.rollback();
-        runAll();
+    bool writable = runAll();
+    if (transaction) {
+        if (writable && !m_db.commit()) {
+            if (m_db.lastErrorIsStorageFailure()) {
+                storageError = m_db.lastError();
+                writable = false;
+            } else {
+                m_db.rollback();
+                writable = runAll();
+            }
+        }
+        if (!writable) {
+            // Nothing of the transaction stays (SQLite may have rolled it back already).
+            m_db.rollback();
+            ok.fill(false);
+        }
     }
     for (qsizetype i = 0; i < batch.size(); ++i) {
         if (!ok[i])
@@ -198,8 +244,20 @@ void UpdateRun::flush()
         else
             ++m_totals.updated;
     }
+    if (!writable) {
+        storageFailed(storageError);
+        return false;
+    }
     for (const QString &e : errors)
         m_ui.showPlainMessage(e);
+    return true;
+}
+
+void UpdateRun::storageFailed(const QString &sqliteText)
+{
+    m_storageError = sqliteText;
+    m_errorText = tr("the database cannot be written: %1").arg(sqliteText);
+    showError(StorageFailureMessage(sqliteText, [this](int id) { return text(id); }));
 }
 
 void UpdateRun::error(int textId, const QString &fallback)
@@ -212,7 +270,9 @@ void UpdateRun::finish(UpdateEnd end)
 {
     if (!isRunning())
         return;
-    flush();
+    if (!flush())
+        end = UpdateEnd::StorageFailed;
+    showOtherItems(m_totals.otherItems);
     m_end = end;
     m_numbers.clear();
     endRun();

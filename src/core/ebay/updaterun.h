@@ -21,8 +21,9 @@ enum class UpdateEnd {
     Cancelled,        // the continue flag was cleared (cancel command, close question)
     SiteUnavailable,  // an item page said "Tmp_Unavailable" (text 1078 shown)
     ConnectionFailed, // refused, dropped, timed out or the proxy refused us (text 1067 shown)
-    HttpError,        // the site answered with an error status (shown)
-    Unreadable        // an item page the parser could not read (shown)
+    HttpError,        // an error status, or an answer that could not be used: too large, stopped (shown)
+    Unreadable,       // an item page the parser could not read (shown)
+    StorageFailed     // the database takes no writes: disk full, read-only, I/O error, corrupt (text 4107 shown)
 };
 
 struct UpdateTotals
@@ -30,8 +31,10 @@ struct UpdateTotals
     int rows = 0;     // items the run set out to refresh
     int updated = 0;  // rows written back
     int deleted = 0;  // items the site no longer knows
-    int skipped = 0;  // pages of no known kind: nothing written
-    int failed = 0;   // statements SQLite refused, and the item that ended the run early
+    int skipped = 0;  // pages of no known kind or of another item: nothing written
+    int failed = 0;   // statements SQLite refused (a locked database after the busy time-out), the
+                      // rows a storage failure left unwritten, and the item that ended the run early
+    QStringList otherItems; // pages that named another item number: "asked (shown)", shown at the end
 };
 
 // The item update run: downloads the page of every stored item that is not marked ended (and
@@ -81,8 +84,10 @@ private:
     void onPage(const FetchResult &result);
     void finish(UpdateEnd end);
     void error(int textId, const QString &fallback);
-    void write(const QString &sql, const QStringList &values, bool deletes);
-    void flush();
+    // Both false when the database takes no writes (its message is shown): the run must end.
+    bool write(const QString &sql, const QStringList &values, bool deletes);
+    bool flush();
+    void storageFailed(const QString &sqliteText);
 
     Database &m_db;
     QString m_prefix;
@@ -106,6 +111,7 @@ private:
     UpdateTotals m_totals;
     UpdateEnd m_end = UpdateEnd::Completed;
     QString m_errorText;
+    QString m_storageError; // SQLite's text of the failure that ended the run
 };
 
 // The condition of `aUpdateAllClosed` and of the timer's runs without `OptUpdateAll`: open

@@ -29,7 +29,8 @@ ProxyConfig ProxyConfig::fromSettings(const Settings &settings)
 }
 
 WebClient::WebClient(QObject *parent)
-    : QObject(parent), m_nam(new QNetworkAccessManager(this)), m_timer(new QTimer(this))
+    : QObject(parent), m_nam(new QNetworkAccessManager(this)), m_timer(new QTimer(this)),
+      m_deadlineTimer(new QTimer(this))
 {
     m_nam->setCookieJar(new QNetworkCookieJar(m_nam));
     m_nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -39,6 +40,8 @@ WebClient::WebClient(QObject *parent)
             [](const QNetworkProxy &, QAuthenticator *) {});
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &WebClient::onTimeout);
+    m_deadlineTimer->setSingleShot(true);
+    connect(m_deadlineTimer, &QTimer::timeout, this, &WebClient::onDeadline);
 }
 
 WebClient::~WebClient()
@@ -87,18 +90,58 @@ bool WebClient::get(const QString &address, QObject *context, Callback done)
     m_hasContext = context != nullptr;
     m_done = std::move(done);
     m_timedOut = false;
+    m_pastDeadline = false;
+    m_tooLarge = false;
     m_aborted = false;
+    m_body.clear();
     m_reply = m_nam->get(request);
     connect(m_reply, &QNetworkReply::finished, this, &WebClient::onFinished);
     // The time-out counts from the last sign of life, so a slow but steady page is not cut off.
     // A sign of life only notes the time; the timer, started once, looks at it when it fires.
     const auto alive = [this] { m_lastActivity.start(); };
     connect(m_reply, &QNetworkReply::downloadProgress, this, alive);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, alive);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        m_lastActivity.start();
+        const QVariant length = m_reply ? m_reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+        if (m_maxBytes > 0 && length.isValid() && length.toLongLong() > m_maxBytes)
+            stopAsTooLarge();
+    });
+    // The page is taken as it comes, so its size is known all along (also after decompression).
+    connect(m_reply, &QNetworkReply::readyRead, this, &WebClient::onData);
     alive();
     if (m_timeoutMs > 0)
         m_timer->start(m_timeoutMs);
+    if (deadline() > 0)
+        m_deadlineTimer->start(deadline());
     return true;
+}
+
+void WebClient::onData()
+{
+    QNetworkReply *reply = m_reply;
+    if (!reply || sender() != reply)
+        return;
+    m_lastActivity.start();
+    m_body += reply->readAll();
+    if (m_maxBytes > 0 && m_body.size() > m_maxBytes)
+        stopAsTooLarge();
+}
+
+void WebClient::stopAsTooLarge()
+{
+    if (!m_reply || m_tooLarge)
+        return;
+    m_tooLarge = true;
+    m_body.clear();
+    m_reply->abort();
+}
+
+void WebClient::onDeadline()
+{
+    if (!m_reply)
+        return;
+    m_pastDeadline = true;
+    m_reply->abort();
 }
 
 void WebClient::abort()
@@ -131,30 +174,54 @@ void WebClient::onFinished()
         return;
     m_reply = nullptr;
     m_timer->stop();
+    m_deadlineTimer->stop();
 
     FetchResult r;
     r.url = reply->url();
     r.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r.httpReason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     r.contentType = reply->rawHeader(QByteArrayLiteral("Content-Type"));
     const QNetworkReply::NetworkError err = reply->error();
-    if (m_timedOut) {
+    const bool success = r.httpStatus == 0 || (r.httpStatus >= 200 && r.httpStatus < 300);
+    const bool redirectFailure =
+        err == QNetworkReply::TooManyRedirectsError || err == QNetworkReply::InsecureRedirectError;
+    if (m_tooLarge) {
+        r.error = FetchError::TooLarge;
+        r.limit = m_maxBytes;
+        r.errorText = tr("the page %1 is larger than %2 bytes").arg(r.url.toDisplayString()).arg(m_maxBytes);
+    } else if (m_pastDeadline) {
+        r.error = FetchError::Deadline;
+        r.limit = deadline();
+        r.errorText = tr("the page %1 did not arrive within %2 seconds")
+                          .arg(r.url.toDisplayString())
+                          .arg(deadline() / 1000.0);
+    } else if (m_timedOut) {
         r.error = FetchError::Timeout;
         r.errorText = tr("No answer from the server for %1 seconds").arg(m_timeoutMs / 1000.0);
     } else if (m_aborted) {
         r.error = FetchError::Aborted;
         r.errorText = tr("Request cancelled");
-    } else if (err == QNetworkReply::NoError && (r.httpStatus == 0 || (r.httpStatus >= 200 && r.httpStatus < 300))) {
-        r.body = reply->readAll();
+    } else if (err == QNetworkReply::NoError && success) {
+        m_body += reply->readAll();
+        r.body = std::move(m_body);
+    } else if (redirectFailure) {
+        r.error = FetchError::BadAnswer;
+        r.errorText = reply->errorString();
     } else if (err != QNetworkReply::NoError && (err < QNetworkReply::ContentAccessDenied || r.httpStatus == 0
                                                  || err == QNetworkReply::ProxyAuthenticationRequiredError)) {
         // Connection, proxy and protocol failures: nothing usable came from the site.
         r.error = FetchError::Connection;
         r.errorText = reply->errorString();
+    } else if (err != QNetworkReply::NoError && success) {
+        // The site said 200, but the library gave the answer up (content that does not
+        // decode): its own reason says why, the status line would not.
+        r.error = FetchError::BadAnswer;
+        r.errorText = reply->errorString();
     } else {
         r.error = FetchError::HttpStatus;
-        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        r.errorText = tr("HTTP %1 %2 from %3").arg(r.httpStatus).arg(reason, reply->url().toDisplayString());
+        r.errorText = tr("HTTP %1 %2 from %3").arg(r.httpStatus).arg(r.httpReason, reply->url().toDisplayString());
     }
+    m_body.clear();
     reply->deleteLater();
 
     // The answer goes out straight from the reply's signal, which the event loop delivered: a

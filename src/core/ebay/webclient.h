@@ -22,6 +22,9 @@ enum class FetchError {
     None,       // a 2xx answer; body holds the page
     Connection, // refused, reset, dropped mid-answer, host not found, proxy refused us
     Timeout,    // no data for the transfer time-out
+    Deadline,   // the answer kept coming but did not end within the overall deadline
+    TooLarge,   // the page grew past the size cap
+    BadAnswer,  // an answer the network library stopped (a redirect loop, content it could not decode)
     HttpStatus, // the server answered with an error status (httpStatus)
     Aborted     // abort() was called
 };
@@ -30,10 +33,12 @@ struct FetchResult
 {
     FetchError error = FetchError::None;
     int httpStatus = 0;
-    QString errorText; // the network library's description, for messages
+    QString errorText; // an English description, for the CLI; FetchErrorMessage gives the message
     QByteArray body;
     QByteArray contentType; // the Content-Type header, for the charset
     QUrl url;               // after redirects
+    QString httpReason;     // the reason phrase of the status line
+    qint64 limit = 0;       // what ended the request: bytes for TooLarge, milliseconds for Deadline
 
     bool ok() const { return error == FetchError::None; }
 };
@@ -59,7 +64,9 @@ struct ProxyConfig
 //
 // Every request has a transfer time-out: when no data arrives for that long the request ends
 // with FetchError::Timeout, so a server that accepts the connection and never answers cannot
-// hold a run forever.
+// hold a run forever. Since every byte counts as a sign of life, a server that drips its page
+// could still hold it: so a request also has an overall deadline, a multiple of the time-out
+// (FetchError::Deadline), and a page may not grow past a size cap (FetchError::TooLarge).
 class WebClient final : public QObject
 {
     Q_OBJECT
@@ -68,12 +75,21 @@ public:
     using Callback = std::function<void(const FetchResult &)>;
 
     static constexpr int DefaultTransferTimeoutMs = 60000;
+    // The overall deadline of a request, unless set: this many transfer time-outs.
+    static constexpr int DeadlineFactor = 5;
+    // No page of the site comes near this; more is a server gone wrong, or a hostile one.
+    static constexpr qint64 MaxPageBytes = 20 * 1024 * 1024;
 
     explicit WebClient(QObject *parent = nullptr);
     ~WebClient() override;
 
     void setTransferTimeout(int ms) { m_timeoutMs = ms; }
     int transferTimeout() const { return m_timeoutMs; }
+    // 0 (the default): DeadlineFactor transfer time-outs.
+    void setDeadline(int ms) { m_deadlineMs = ms; }
+    int deadline() const { return m_deadlineMs > 0 ? m_deadlineMs : m_timeoutMs * DeadlineFactor; }
+    void setMaxPageBytes(qint64 bytes) { m_maxBytes = bytes; }
+    qint64 maxPageBytes() const { return m_maxBytes; }
 
     void setProxy(const ProxyConfig &proxy);
     ProxyConfig proxy() const { return m_proxy; }
@@ -94,10 +110,14 @@ public:
 private:
     void onFinished();
     void onTimeout();
+    void onDeadline();
+    void onData();
+    void stopAsTooLarge();
     void deliver(const FetchResult &result);
 
     QNetworkAccessManager *m_nam = nullptr;
     QTimer *m_timer = nullptr;
+    QTimer *m_deadlineTimer = nullptr;
     QElapsedTimer m_lastActivity;
     QNetworkReply *m_reply = nullptr;
     QPointer<QObject> m_context;
@@ -105,7 +125,12 @@ private:
     Callback m_done;
     ProxyConfig m_proxy;
     int m_timeoutMs = DefaultTransferTimeoutMs;
+    int m_deadlineMs = 0;
+    qint64 m_maxBytes = MaxPageBytes;
+    QByteArray m_body; // what has come of the page so far
     bool m_timedOut = false;
+    bool m_pastDeadline = false;
+    bool m_tooLarge = false;
     bool m_aborted = false;
     bool m_delivering = false;
     bool m_inAbort = false;

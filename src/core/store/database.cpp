@@ -72,9 +72,10 @@ void Database::close()
     }
 }
 
-bool Database::fail(const QString &message, Errors errors)
+bool Database::fail(const QString &message, Errors errors, int code)
 {
     m_lastError = message;
+    m_lastErrorCode = code & 0xff;
     if (errors == Errors::Report && m_ui)
         m_ui->showPlainMessage(message);
     return false;
@@ -111,18 +112,19 @@ bool Database::prepareOne(const QString &sql, sqlite3_stmt **stmt, Errors errors
 {
     *stmt = nullptr;
     if (!m_db)
-        return fail(QStringLiteral("no database is open"), errors);
+        return fail(QStringLiteral("no database is open"), errors, SQLITE_MISUSE);
     const QByteArray text = sql.toUtf8();
     const char *tail = nullptr;
     const int rc = sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()) + 1, stmt, &tail);
     if (rc != SQLITE_OK) {
         *stmt = nullptr;
-        return fail(QString::fromUtf8(sqlite3_errmsg(m_db)), errors);
+        return fail(QString::fromUtf8(sqlite3_errmsg(m_db)), errors, rc);
     }
     if (tail && !onlyTrailingNoise(tail)) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;
-        return fail(QStringLiteral("refused: the statement text holds more than one statement"), errors);
+        return fail(QStringLiteral("refused: the statement text holds more than one statement"), errors,
+                    SQLITE_ERROR);
     }
     return true;
 }
@@ -135,6 +137,7 @@ bool Database::exec(const QString &sql, const RowCallback &callback, Errors erro
     int rc = SQLITE_OK;
     if (!stmt) { // blank text or only a comment
         m_lastError.clear();
+        m_lastErrorCode = SQLITE_OK;
         return true;
     }
 
@@ -160,10 +163,11 @@ bool Database::exec(const QString &sql, const RowCallback &callback, Errors erro
             break;
         const QString err = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_finalize(stmt);
-        return fail(err, errors);
+        return fail(err, errors, rc);
     }
     sqlite3_finalize(stmt);
     m_lastError.clear();
+    m_lastErrorCode = SQLITE_OK;
     return true;
 }
 
@@ -176,6 +180,7 @@ bool Database::execBound(const QString &sql, const QStringList &values, Errors e
             return false;
         if (!stmt) {
             m_lastError.clear();
+            m_lastErrorCode = SQLITE_OK;
             return true;
         }
         m_bound = stmt;
@@ -185,7 +190,7 @@ bool Database::execBound(const QString &sql, const QStringList &values, Errors e
         return fail(QStringLiteral("%1 values for a statement that takes %2")
                         .arg(values.size())
                         .arg(sqlite3_bind_parameter_count(m_bound)),
-                    errors);
+                    errors, SQLITE_RANGE);
     for (int i = 0; i < values.size(); ++i) {
         const QByteArray value = values.at(i).toUtf8();
         sqlite3_bind_text(m_bound, i + 1, value.constData(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
@@ -198,8 +203,9 @@ bool Database::execBound(const QString &sql, const QStringList &values, Errors e
     sqlite3_reset(m_bound);
     sqlite3_clear_bindings(m_bound);
     if (rc != SQLITE_DONE)
-        return fail(error, errors);
+        return fail(error, errors, rc);
     m_lastError.clear();
+    m_lastErrorCode = SQLITE_OK;
     return true;
 }
 
@@ -237,6 +243,21 @@ QString Database::scalar(const QString &sql, const QString &def)
         return true;
     });
     return value;
+}
+
+bool Database::lastErrorIsStorageFailure() const
+{
+    switch (m_lastErrorCode) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+        return true;
+    default:
+        return false;
+    }
 }
 
 qint64 Database::lastInsertRowId() const

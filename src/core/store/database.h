@@ -105,13 +105,20 @@ public:
     qint64 lastInsertRowId() const;
     int changes() const;
     QString lastError() const { return m_lastError; }
+    // SQLite's primary result code of the last failed call; SQLITE_OK (0) after a success.
+    int lastErrorCode() const { return m_lastErrorCode; }
+    // Whether the last failure says the file takes no writes at all (disk full, read-only, I/O
+    // error, corruption, not a database, cannot open), as opposed to one statement refused. A
+    // job writing many rows stops at such an error instead of failing every row. A lock held by
+    // another program is no such failure: the busy time-out waits for it first.
+    bool lastErrorIsStorageFailure() const;
 
     bool begin() { return exec(QStringLiteral("begin")); }
     bool commit() { return exec(QStringLiteral("commit")); }
     bool rollback() { return exec(QStringLiteral("rollback")); }
 
 private:
-    bool fail(const QString &message, Errors errors);
+    bool fail(const QString &message, Errors errors, int code);
     // Compiles sql into *stmt; refuses a text holding more than one statement.
     bool prepareOne(const QString &sql, sqlite3_stmt **stmt, Errors errors);
     void dropBound();
@@ -121,6 +128,7 @@ private:
     QString m_boundSql;
     QString m_fileName;
     QString m_lastError;
+    int m_lastErrorCode = 0;
     UserInterface *m_ui = nullptr;
 };
 

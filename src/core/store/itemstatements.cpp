@@ -2,6 +2,8 @@
 
 #include "core/store/database.h"
 
+#include <cmath>
+
 namespace bidlark {
 
 namespace ItemStatements {
@@ -9,10 +11,26 @@ namespace ItemStatements {
 namespace {
 
 // A value written without quotes: a plain number, or nothing at all (the statement then fails
-// with SQLite's own syntax error, as it does for the empty number of a page without one).
+// with SQLite's own syntax error). Only the item number goes through here unchecked.
 QString number(const QString &value)
 {
     return isPlainNumber(value) ? value : QString();
+}
+
+// A value field of a new row: an empty number (a value line without digits, a number too big to
+// hold) is stored as NULL, which every reader takes as missing.
+QString valueOrNull(const QString &value)
+{
+    return isMissingNumber(value) ? QStringLiteral("NULL") : number(value);
+}
+
+// "column = value, " for a refresh, or nothing when the page gave no number: the stored value
+// stays.
+QString assignment(const char *column, const QString &value)
+{
+    if (isMissingNumber(value))
+        return QString();
+    return QLatin1String(column) + QStringLiteral(" = ") + number(value) + QStringLiteral(", ");
 }
 
 QString text(const ParsedItem &item, int field)
@@ -40,6 +58,18 @@ bool isPlainNumber(QStringView value)
         }
     }
     return digit;
+}
+
+bool isMissingNumber(const QString &value)
+{
+    if (value.isEmpty())
+        return true;
+    if (!isPlainNumber(value))
+        return false;
+    // A plain number fails to convert only when it is out of range.
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    return !ok || !std::isfinite(v);
 }
 
 QString sqlReadyText(const QString &text)
@@ -76,11 +106,12 @@ QString insert(const ParsedItem &item, qint64 productId, double now)
                           "anz_gebote, beendet, kaufart, beginn, ende, produkt_id, insert_date, last_update, "
                           "auktion_type, seller, reserve_price, reserved_01, region) values ('")
         + text(item, F::Title) + QStringLiteral("', ") + number(item[F::Number]) + QStringLiteral(", '")
-        + text(item, F::Currency) + QStringLiteral("', ") + number(item[F::Price]) + QStringLiteral(", ")
-        + number(item[F::Price]) + QStringLiteral(", ") + number(item[F::Quantity]) + QStringLiteral(", ")
-        + number(item[F::Quantity]) + QStringLiteral(", ") + number(item[F::Bids]) + QStringLiteral(", '")
-        + text(item, F::Ended) + QStringLiteral("', '") + text(item, F::BoughtNow) + QStringLiteral("', ")
-        + number(item[F::Start]) + QStringLiteral(", ") + number(item[F::End]) + QStringLiteral(", ")
+        + text(item, F::Currency) + QStringLiteral("', ") + valueOrNull(item[F::Price]) + QStringLiteral(", ")
+        + valueOrNull(item[F::Price]) + QStringLiteral(", ") + valueOrNull(item[F::Quantity])
+        + QStringLiteral(", ") + valueOrNull(item[F::Quantity]) + QStringLiteral(", ")
+        + valueOrNull(item[F::Bids]) + QStringLiteral(", '") + text(item, F::Ended) + QStringLiteral("', '")
+        + text(item, F::BoughtNow) + QStringLiteral("', ") + number(item[F::Start]) + QStringLiteral(", ")
+        + number(item[F::End]) + QStringLiteral(", ")
         + QString::number(productId) + QStringLiteral(", ") + SqlReal(now) + QStringLiteral(", ") + SqlReal(now)
         + QStringLiteral(", ") + number(item[F::AuctionType]) + QStringLiteral(", '") + text(item, F::Seller)
         + QStringLiteral("', '") + text(item, F::ReserveNotMet) + QStringLiteral("', '")
@@ -90,9 +121,9 @@ QString insert(const ParsedItem &item, qint64 productId, double now)
 QString refresh(const ParsedItem &item, double now)
 {
     using F = ParsedItem;
-    return QStringLiteral("update item set preis = ") + number(item[F::Price]) + QStringLiteral(", menge = ")
-        + number(item[F::Quantity]) + QStringLiteral(", anz_gebote = ") + number(item[F::Bids])
-        + QStringLiteral(", beendet = '") + text(item, F::Ended) + QStringLiteral("', kaufart = '")
+    return QStringLiteral("update item set ") + assignment("preis", item[F::Price])
+        + assignment("menge", item[F::Quantity]) + assignment("anz_gebote", item[F::Bids])
+        + QStringLiteral("beendet = '") + text(item, F::Ended) + QStringLiteral("', kaufart = '")
         + text(item, F::BoughtNow) + QStringLiteral("', last_update = ") + SqlReal(now)
         + QStringLiteral(", reserve_price = '") + text(item, F::ReserveNotMet)
         + QStringLiteral("' where nummer = ") + number(item[F::Number]);
@@ -100,31 +131,36 @@ QString refresh(const ParsedItem &item, double now)
 
 QString refreshBoundSql()
 {
-    return QStringLiteral("update item set preis = ?, menge = ?, anz_gebote = ?, beendet = ?, kaufart = ?, "
-                          "last_update = ?, reserve_price = ? where nummer = ?");
+    // An empty text for a number keeps the stored value, as refresh() leaves its column out.
+    return QStringLiteral("update item set preis = coalesce(nullif(?, ''), preis), "
+                          "menge = coalesce(nullif(?, ''), menge), anz_gebote = coalesce(nullif(?, ''), anz_gebote), "
+                          "beendet = ?, kaufart = ?, last_update = ?, reserve_price = ? where nummer = ?");
 }
 
 bool refreshValues(const ParsedItem &item, double now, QStringList *values)
 {
     using F = ParsedItem;
     values->clear();
-    for (const int f : {F::Price, F::Quantity, F::Bids, F::Number}) {
-        if (!isPlainNumber(item[f]))
+    if (!isPlainNumber(item[F::Number]))
+        return false;
+    for (const int f : {F::Price, F::Quantity, F::Bids}) {
+        if (!isPlainNumber(item[f]) && !isMissingNumber(item[f]))
             return false;
     }
+    const auto value = [&](int field) { return isMissingNumber(item[field]) ? QStringLiteral("") : item[field]; };
     // A bound text is the value itself: the doubled apostrophes of the SQL-ready text go.
     const auto raw = [&](int field) { return text(item, field).replace(QStringLiteral("''"), QStringLiteral("'")); };
-    *values = QStringList{item[F::Price],     item[F::Quantity], item[F::Bids],          raw(F::Ended),
-                          raw(F::BoughtNow), SqlReal(now),      raw(F::ReserveNotMet), item[F::Number]};
+    *values = QStringList{value(F::Price),   value(F::Quantity), value(F::Bids),         raw(F::Ended),
+                          raw(F::BoughtNow), SqlReal(now),       raw(F::ReserveNotMet), item[F::Number]};
     return true;
 }
 
 QString updateFromDialog(const ParsedItem &item, qint64 productId, double now)
 {
     using F = ParsedItem;
-    return QStringLiteral("update item set preis = ") + number(item[F::Price]) + QStringLiteral(", menge = ")
-        + number(item[F::Quantity]) + QStringLiteral(", anz_gebote = ") + number(item[F::Bids])
-        + QStringLiteral(", beendet = '") + text(item, F::Ended) + QStringLiteral("', kaufart = '")
+    return QStringLiteral("update item set ") + assignment("preis", item[F::Price])
+        + assignment("menge", item[F::Quantity]) + assignment("anz_gebote", item[F::Bids])
+        + QStringLiteral("beendet = '") + text(item, F::Ended) + QStringLiteral("', kaufart = '")
         + text(item, F::BoughtNow) + QStringLiteral("', produkt_id = ") + QString::number(productId)
         + QStringLiteral(", last_update = ") + SqlReal(now) + QStringLiteral(", reserve_price = '")
         + text(item, F::ReserveNotMet) + QStringLiteral("' where nummer = ") + number(item[F::Number]);
