@@ -1,13 +1,11 @@
 // The real browser pane on an X display: it is created only when first needed, loads pages of
 // the fake site, and an item page it shows can be saved.
 #include "core/store/database.h"
-#include "gui/app/tfrmmainbl2.h"
 #include "gui/ebay/browserpane.h"
-#include "gui/ebay/ebaycontroller.h"
-#include "gui/store/categorytree.h"
 #include "support/fakesite.h"
 #include "support/recordingui.h"
 #include "windowfolder.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,7 +20,8 @@
 #include <memory>
 
 using namespace bidlark;
-using bidlark::gui::EbayController;
+using bidlark::gui::BrowserPage;
+using bidlark::gui::MainPage;
 
 class TestBrowserPane : public QObject
 {
@@ -36,22 +35,23 @@ private:
     std::unique_ptr<TFrmMainBL2> makeWindow()
     {
         auto w = std::make_unique<TFrmMainBL2>(windowConfig(*m_dir), &m_ui);
-        w->Timer1->stop();
+        ui(w).Timer1->stop();
         w->database().exec(QStringLiteral("update ebayurls set itemurl = '%1' where country = 'USA'")
                                .arg(SqlQuote(m_site->itemPrefix())));
-        w->SelectSiteUrls();
+        ui(w).browser()->SelectSiteUrls();
         return w;
     }
 
     // Types the address and presses Enter, as the user does; waits for the page.
     static bool browseTo(TFrmMainBL2 &w, const QString &address)
     {
-        QSignalSpy complete(w.ebay->browserPane(), &gui::BrowserPane::navigationComplete);
-        w.dfURL->setText(address);
+        const WindowParts p = ui(w);
+        QSignalSpy complete(p.browser()->browserPane(), &gui::BrowserPane::navigationComplete);
+        p.dfURL->setText(address);
         w.RefreshActionStates();
-        w.dfURL->setFocus();
-        QTest::keyClick(w.dfURL, Qt::Key_Return);
-        return complete.wait(30000) && w.dfURL->text() == address;
+        p.dfURL->setFocus();
+        QTest::keyClick(p.dfURL, Qt::Key_Return);
+        return complete.wait(30000) && p.dfURL->text() == address;
     }
 
 private slots:
@@ -73,19 +73,23 @@ private slots:
     void createdOnFirstNavigationOnly()
     {
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+        p.pageMain->setCurrentIndex(int(MainPage::Browser));
         QTest::qWait(50);
         QVERIFY(w->findChild<QWebEngineView *>() == nullptr);
-        w->aNavPrev->trigger(); // nothing to go back to: no engine for that either
+        // Nothing to go back to: the command is off, and no engine starts for it either.
+        w->RefreshActionStates();
+        QVERIFY(!p.aNavPrev->isEnabled());
+        w->commands().trigger(QStringLiteral("aNavPrev"));
         QVERIFY(w->findChild<QWebEngineView *>() == nullptr);
 
         m_site->setPage("/start", "<html><body><p>Start</p></body></html>");
-        QSignalSpy complete(w->ebay->browserPane(), &gui::BrowserPane::navigationComplete);
-        w->dfURL->setText(m_site->base() + QStringLiteral("/start"));
+        QSignalSpy complete(p.browser()->browserPane(), &gui::BrowserPane::navigationComplete);
+        p.dfURL->setText(m_site->base() + QStringLiteral("/start"));
         w->RefreshActionStates();
-        w->aNavGo->trigger();
+        p.aNavGo->trigger();
         auto *view = w->findChild<QWebEngineView *>(QStringLiteral("browser"));
         QVERIFY(view);
         QVERIFY(complete.wait(30000));
@@ -106,28 +110,29 @@ private slots:
         w->database().exec(
             QStringLiteral("insert into produkt (name, kat_id) values ('Leica', %1)").arg(cat));
         const qint64 prod = w->database().lastInsertRowId();
-        w->FillTree();
-        w->tv->setCurrentItem(static_cast<CategoryTree *>(w->tv)->findProductNode(prod));
+        const WindowParts p = ui(w);
+        p.tv->FillTree();
+        p.tv->setCurrentItem(p.tv->findProductNode(prod));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+        p.pageMain->setCurrentIndex(int(MainPage::Browser));
 
         // A page without an item number: nothing to save.
         m_site->setPage("/", "<html><body><a href=\"x\">eBay</a></body></html>");
         QVERIFY(browseTo(*w, m_site->base() + QStringLiteral("/")));
         w->RefreshActionStates();
-        QVERIFY(!w->aSaveItem->isEnabled());
+        QVERIFY(!p.aSaveItem->isEnabled());
 
         const QString address = m_site->itemPrefix() + item.number;
         QVERIFY(browseTo(*w, address));
-        QTRY_COMPARE_WITH_TIMEOUT(w->browserItemNumber, qint64(110012345678), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.browser()->browserItemNumber(), qint64(110012345678), 30000);
         w->RefreshActionStates();
-        QVERIFY(w->aSaveItem->isEnabled());
-        QVERIFY(w->aQuickSaveItem->isEnabled());
+        QVERIFY(p.aSaveItem->isEnabled());
+        QVERIFY(p.aQuickSaveItem->isEnabled());
 
-        QSignalSpy saved(w->ebay, &EbayController::saveFinished);
+        QSignalSpy saved(p.browser(), &BrowserPage::saveFinished);
         m_site->clearRequests();
-        w->aQuickSaveItem->trigger();
+        p.aQuickSaveItem->trigger();
         QVERIFY(saved.wait(30000));
         QVERIFY(m_ui.messages.isEmpty());
         // The program downloads the page itself rather than reading what the browser shows.
@@ -136,7 +141,7 @@ private slots:
             w->database().scalar(QStringLiteral("select preis || '/' || anz_gebote || '/' || produkt_id from "
                                                 "item where nummer = 110012345678")),
             QStringLiteral("42.0/7/%1").arg(prod));
-        QVERIFY(w->aSaveItem->isEnabled());
+        QVERIFY(p.aSaveItem->isEnabled());
     }
 };
 
