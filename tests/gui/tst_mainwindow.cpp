@@ -7,6 +7,12 @@
 #include "support/recordingui.h"
 #include "testconfig.h"
 #include "windowfolder.h"
+#include "windowparts.h"
+#include "gui/app/helpwindow.h"
+#include "gui/app/commandstates.h"
+
+#include <QScreen>
+#include <QTextBrowser>
 
 #include <QAction>
 #include <QDesktopServices>
@@ -29,6 +35,7 @@
 #include <memory>
 
 using namespace bidlark;
+using namespace bidlark::gui;
 
 // Receives the help page the window asks the desktop to open.
 class UrlCatcher : public QObject
@@ -39,6 +46,9 @@ public:
 public slots:
     void open(const QUrl &url) { urls << url; }
 };
+
+Q_DECLARE_METATYPE(bidlark::gui::MainPage)
+Q_DECLARE_METATYPE(bidlark::gui::DataPage)
 
 class TestMainWindow : public QObject
 {
@@ -105,7 +115,7 @@ private:
         if (auto *button = w.findChild<QToolButton *>(name))
             return button->text();
         if (auto *page = w.findChild<QWidget *>(name)) {
-            for (QTabWidget *pages : {w.pageMain, w.pageData})
+            for (QTabWidget *pages : {ui(w).pageMain, ui(w).pageData})
                 if (pages->indexOf(page) >= 0)
                     return pages->tabText(pages->indexOf(page));
         }
@@ -121,13 +131,13 @@ private:
     static QString headerText(QTreeWidget *list, int column) { return list->headerItem()->text(column); }
     static QString lvCaption(TFrmMainBL2 &w, int c)
     {
-        return w.lv->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        return ui(w).lv->model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     }
 
     // Adds a category with one product to the tree, as the fill would.
     static void addCategoryAndProduct(TFrmMainBL2 &w, QTreeWidgetItem **category, QTreeWidgetItem **product)
     {
-        *category = new QTreeWidgetItem(w.tv, {QStringLiteral("Kameras")});
+        *category = new QTreeWidgetItem(ui(w).tv, {QStringLiteral("Kameras")});
         (*category)->setData(0, Qt::UserRole, 3);
         *product = new QTreeWidgetItem(*category, {QStringLiteral("Leica M3")});
         (*product)->setData(0, Qt::UserRole, 7);
@@ -153,37 +163,38 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("Bidlark 2.1"));
         QVERIFY(QFile::exists(config().location.dbFile));
         QVERIFY2(!QFile::exists(iniFile()), "nothing is written at start-up");
-        QCOMPARE(w->dfURL->text(), Settings::defaultHomeUrl());
-        QCOMPARE(w->pageMain->currentIndex(), 1);
-        QCOMPARE(w->pageData->currentIndex(), 1);
-        QVERIFY(!w->pageData->isTabVisible(TFrmMainBL2::PageFeedback));
-        QVERIFY(w->panelUpdate->isHidden());
-        QVERIFY(w->Timer1->isActive());
-        QCOMPARE(w->Timer1->interval(), 10000);
+        QCOMPARE(ui(w).dfURL->text(), Settings::defaultHomeUrl());
+        QCOMPARE(ui(w).pageMain->currentIndex(), 1);
+        // The tree's fill selects the alarm node, whose selection shows the item list page.
+        QCOMPARE(ui(w).pageData->currentIndex(), int(DataPage::List));
+        QVERIFY(!ui(w).pageData->isTabVisible(int(bidlark::gui::DataPage::Feedback)));
+        QVERIFY(ui(w).panelUpdate->isHidden());
+        QVERIFY(ui(w).Timer1->isActive());
+        QCOMPARE(ui(w).Timer1->interval(), 10000);
 
         // Only the two special nodes, carrying 0, with the alarm node selected.
-        QCOMPARE(w->tv->topLevelItemCount(), 2);
-        QCOMPARE(TFrmMainBL2::nodeData(w->tv->topLevelItem(0)), 0);
-        QCOMPARE(TFrmMainBL2::nodeData(w->tv->topLevelItem(1)), 0);
-        QCOMPARE(w->tv->currentItem(), w->tv->topLevelItem(0));
+        QCOMPARE(ui(w).tv->topLevelItemCount(), 2);
+        QCOMPARE(CategoryTree::nodeId(ui(w).tv->topLevelItem(0)), 0);
+        QCOMPARE(CategoryTree::nodeId(ui(w).tv->topLevelItem(1)), 0);
+        QCOMPARE(ui(w).tv->currentItem(), ui(w).tv->topLevelItem(0));
 
         // No pack: the German form captions stay.
-        const QList<QMenu *> menus = {w->mnuFile, w->mnuBrowser, w->mnuEdit, w->mnuHelp};
+        const QList<QMenu *> menus = {ui(w).mnuFile, ui(w).mnuBrowser, ui(w).mnuEdit, ui(w).mnuHelp};
         QStringList titles;
         for (QMenu *m : menus)
             titles << m->title();
         QCOMPARE(titles, (QStringList{QStringLiteral("&Datei"), QStringLiteral("&Browser"),
                                       QStringLiteral("Bearbeiten"), QStringLiteral("&Hilfe")}));
-        QCOMPARE(w->aSaveItem->text(), QStringLiteral("Speichern"));
-        QCOMPARE(w->aSaveItem->shortcut(), QKeySequence(Qt::Key_F2));
-        QCOMPARE(w->aQuickSaveItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
-        QCOMPARE(w->aFindItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
-        QCOMPARE(w->mnuHlpThema->shortcut(), QKeySequence(Qt::Key_F1));
-        QCOMPARE(w->pageData->tabText(3), QStringLiteral("Alarm Übersicht"));
+        QCOMPARE(ui(w).aSaveItem->text(), QStringLiteral("Speichern"));
+        QCOMPARE(ui(w).aSaveItem->shortcut(), QKeySequence(Qt::Key_F2));
+        QCOMPARE(ui(w).aQuickSaveItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F2));
+        QCOMPARE(ui(w).aFindItem->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+        QCOMPARE(ui(w).mnuHlpThema->shortcut(), QKeySequence(Qt::Key_F1));
+        QCOMPARE(ui(w).pageData->tabText(3), QStringLiteral("Alarm Übersicht"));
         QCOMPARE(lvCaption(*w, 1), QStringLiteral("Bezeichnung"));
-        QCOMPARE(w->lvSelStat->count(), 5);
-        QVERIFY(!w->aSaveItem->icon().isNull());
-        QVERIFY(!w->tv->topLevelItem(0)->icon(0).isNull());
+        QCOMPARE(ui(w).lvSelStat->count(), 5);
+        QVERIFY(!ui(w).aSaveItem->icon().isNull());
+        QVERIFY(!ui(w).tv->topLevelItem(0)->icon(0).isNull());
     }
 
     void menuStructure()
@@ -195,34 +206,34 @@ private slots:
                 out << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
             return out;
         };
-        QCOMPARE(names(w->mnuFile).join(QLatin1Char(' ')),
+        QCOMPARE(names(ui(w).mnuFile).join(QLatin1Char(' ')),
                  QStringLiteral("mnuOptions - mnuLookForUpdate - mnuExportDB mnuImportFromDb - mnuClose"));
-        QCOMPARE(names(w->mnuBrowser).join(QLatin1Char(' ')),
+        QCOMPARE(names(ui(w).mnuBrowser).join(QLatin1Char(' ')),
                  QStringLiteral("aNavPrev aNavNext aNavRefresh - aSaveItem aQuickSaveItem"));
-        QCOMPARE(names(w->mnuEdit).join(QLatin1Char(' ')),
+        QCOMPARE(names(ui(w).mnuEdit).join(QLatin1Char(' ')),
                  QStringLiteral("aEditItem aDeleteItem - aNewKategorie aNewProdukt aEditKategorie aDeleteKategorie - "
                                 "aFindItem - aAutoUpdate aUpdateAllClosed aCancelUpdate mnuCancelFeedback - "
                                 "mnuFeedbackName"));
-        QCOMPARE(names(w->mnuHelp).join(QLatin1Char(' ')), QStringLiteral("mnuHlpThema - mnuAbout"));
-        QCOMPARE(names(w->ppmTv).join(QLatin1Char(' ')),
+        QCOMPARE(names(ui(w).mnuHelp).join(QLatin1Char(' ')), QStringLiteral("mnuHlpThema - mnuAbout"));
+        QCOMPARE(names(ui(w).ppmTv).join(QLatin1Char(' ')),
                  QStringLiteral("mnuNewKategorie aNewProdukt aEditKategorie aDeleteKategorie - aUpdateItems - "
                                 "mnuSaveURL mnuBrowseURL mnuSaveList mnuSaveKatList - mnuFullCollapse - "
                                 "aExportKat aExportAsDb mnuAlarmSet"));
-        QCOMPARE(names(w->ppmLv).join(QLatin1Char(' ')),
+        QCOMPARE(names(ui(w).ppmLv).join(QLatin1Char(' ')),
                  QStringLiteral("aEditItem aDeleteItem mnuAutomoveItem - mnuWatchItem - aItemInBrowser "
                                 "aViewSellerItems - aUpdateItem - mnuFilterItems - mnuCompareListItem - "
                                 "mnuFeedback - aFindItem"));
-        QCOMPARE(names(w->mnuAutomove).join(QLatin1Char(' ')),
+        QCOMPARE(names(ui(w).mnuAutomove).join(QLatin1Char(' ')),
                  QStringLiteral("mnuAutomoveRegion mnuAutomoveCountry mnuAutomoveSeller mnuAutomoveTitle"));
-        QCOMPARE(names(w->ppmlvBookmark).join(QLatin1Char(' ')), QStringLiteral("mnuDelBookmark mnuBrowseURL2 mnuSaveList2"));
-        QCOMPARE(names(w->ppmAuswert).join(QLatin1Char(' ')),
+        QCOMPARE(names(ui(w).ppmlvBookmark).join(QLatin1Char(' ')), QStringLiteral("mnuDelBookmark mnuBrowseURL2 mnuSaveList2"));
+        QCOMPARE(names(ui(w).ppmAuswert).join(QLatin1Char(' ')),
                  QStringLiteral("mnuPrintAuswert mnuPreviewAuswert - mnuAuswFilter"));
-        QCOMPARE(names(w->ppmTaskbar).join(QLatin1Char(' ')), QStringLiteral("mnuRestore - mnuTBAbout - mnuTBClose"));
-        QCOMPARE(w->mnuSaveList->data().toInt(), 1);
-        QCOMPARE(w->mnuSaveList2->data().toInt(), 2);
-        QCOMPARE(w->mnuAutomoveTitle->data().toInt(), 4);
-        QCOMPARE(w->mnuClView->data().toInt(), 2);
-        QCOMPARE(w->mnuPreviewAuswert->data().toInt(), 2);
+        QCOMPARE(names(ui(w).ppmTaskbar).join(QLatin1Char(' ')), QStringLiteral("mnuRestore - mnuTBAbout - mnuTBClose"));
+        QCOMPARE(ui(w).mnuSaveList->data().toInt(), 1);
+        QCOMPARE(ui(w).mnuSaveList2->data().toInt(), 2);
+        QCOMPARE(ui(w).mnuAutomoveTitle->data().toInt(), 4);
+        QCOMPARE(ui(w).mnuClView->data().toInt(), 2);
+        QCOMPARE(ui(w).mnuPreviewAuswert->data().toInt(), 2);
 
         // Every command of the action list has a caption and an image.
         const QStringList commands = {
@@ -243,15 +254,15 @@ private slots:
 
         // The tool bar band from left to right.
         QStringList buttons;
-        for (QAction *a : w->panelToolbar->actions()) {
-            QWidget *b = w->panelToolbar->widgetForAction(a);
+        for (QAction *a : ui(w).panelToolbar->actions()) {
+            QWidget *b = ui(w).panelToolbar->widgetForAction(a);
             buttons << (a->isSeparator() ? QStringLiteral("-") : b->objectName());
         }
         QCOMPARE(buttons.join(QLatin1Char(' ')),
                  QStringLiteral("pbNavPrev pbNavNext pbNavRefresh pbHome pbSaveItem pbDirectList pbSaveList - "
                                 "pbItemUpdate - pbFilter -"));
-        QCOMPARE(w->pbNavPrev->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-        QVERIFY(w->pbFilter->isCheckable());
+        QCOMPARE(ui(w).pbNavPrev->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QVERIFY(ui(w).pbFilter->isCheckable());
     }
 
     // Without a pack the form's captions must still stand over the figures the statistics put
@@ -272,8 +283,8 @@ private slots:
         QFETCH(int, column);
         QFETCH(QString, caption);
         auto w = makeWindow();
-        QCOMPARE(w->lvStat->columnCount(), 17);
-        QCOMPARE(headerText(w->lvStat, column), caption);
+        QCOMPARE(ui(w).lvStat->columnCount(), 17);
+        QCOMPARE(headerText(ui(w).lvStat, column), caption);
     }
 
     // The button shows the filter in force, which the filter commands change while the settings
@@ -291,10 +302,10 @@ private slots:
         QFETCH(bool, active);
         writeIni(prg);
         auto w = makeWindow();
-        QCOMPARE(w->pbFilter->isChecked(), !active);
-        w->itemFilter.active = active;
+        QCOMPARE(ui(w).pbFilter->isChecked(), !active);
+        w->itemFilter().active = active;
         w->RefreshActionStates();
-        QCOMPARE(w->pbFilter->isChecked(), active);
+        QCOMPARE(ui(w).pbFilter->isChecked(), active);
     }
 
     void windowSettings_data()
@@ -322,9 +333,30 @@ private slots:
             QCOMPARE(w->pos(), pos);
             QCOMPARE(w->size(), QSize(700, 500));
         }
-        QCOMPARE(w->pageMain->currentIndex(), 0);
-        QCOMPARE(w->pageData->currentIndex(), 2);
-        QCOMPARE(w->lvSelStat->currentRow(), 3);
+        QCOMPARE(ui(w).pageMain->currentIndex(), 0);
+        // The alarm node selected at start-up shows the item list page, whatever page was last.
+        QCOMPARE(ui(w).pageData->currentIndex(), int(DataPage::List));
+        QCOMPARE(ui(w).lvSelStat->currentRow(), 3);
+    }
+
+    // A hand-edited size or place far off the screen is brought onto it.
+    void windowStaysOnScreen_data()
+    {
+        QTest::addColumn<QString>("prg");
+        QTest::newRow("huge") << QStringLiteral("Width=40000\nHeight=40000\n");
+        QTest::newRow("far away") << QStringLiteral("Left=50000\nTop=90000\n");
+        QTest::newRow("huge and away") << QStringLiteral("Left=-70000\nTop=40000\nWidth=99999\nHeight=2\n");
+    }
+    void windowStaysOnScreen()
+    {
+        QFETCH(QString, prg);
+        writeIni(prg);
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(area.contains(QRect(w->pos(), w->size())),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5,%6 %7x%8").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height()).arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
     }
 
     void hiddenColumns()
@@ -334,80 +366,95 @@ private slots:
         auto w = makeWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QCOMPARE(w->lv->header()->sectionSize(1), 0);
-        QCOMPARE(w->lv->header()->sectionSize(3), 0);
-        QCOMPARE(w->lv->header()->sectionSize(19), 0);
-        QVERIFY(w->lv->header()->sectionSize(2) > 0);
-        QVERIFY(w->lv->header()->sectionSize(0) > 0);
+        QCOMPARE(ui(w).lv->header()->sectionSize(1), 0);
+        QCOMPARE(ui(w).lv->header()->sectionSize(3), 0);
+        QCOMPARE(ui(w).lv->header()->sectionSize(19), 0);
+        QVERIFY(ui(w).lv->header()->sectionSize(2) > 0);
+        QVERIFY(ui(w).lv->header()->sectionSize(0) > 0);
 
         w.reset();
         writeIni(QStringLiteral("lvvisible=0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0\n"));
         w = makeWindow();
         w->show();
-        QVERIFY(w->lv->header()->sectionSize(0) > 0);
+        QVERIFY(ui(w).lv->header()->sectionSize(0) > 0);
     }
 
-    void refreshActionStates_data()
+    void enabledCommands_data()
     {
-        QTest::addColumn<int>("outer");
-        QTest::addColumn<int>("inner");
+        QTest::addColumn<MainPage>("outer");
+        QTest::addColumn<DataPage>("inner");
         QTest::addColumn<QString>("node"); // none, alarm, category, product
         QTest::addColumn<bool>("row");
-        QTest::addColumn<QString>("flags"); // update, harvest, feedback, bookmarks, item
+        QTest::addColumn<QString>("flags"); // update, harvest, direct, feedback, bookmarks, item, history, saving
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("enabled");
         QTest::addColumn<QString>("disabled");
 
         const QString catCommands = QStringLiteral("aNewProdukt aDeleteKategorie aEditKategorie aExportKat mnuFilterItems");
-        QTest::newRow("special node") << 1 << 0 << "alarm" << false << "" << "x"
+        QTest::newRow("special node") << MainPage::Items << DataPage::List << "alarm" << false << "" << "x"
                                       << "mnuFeedbackName" << catCommands + " aUpdateItems aFindItem aCancelUpdate";
-        QTest::newRow("no node") << 1 << 0 << "none" << false << "" << "x" << "" << catCommands + " aUpdateItems";
-        QTest::newRow("category") << 1 << 0 << "category" << false << "" << "x"
+        QTest::newRow("no node") << MainPage::Items << DataPage::List << "none" << false << "" << "x" << "" << catCommands + " aUpdateItems";
+        QTest::newRow("category") << MainPage::Items << DataPage::List << "category" << false << "" << "x"
                                   << catCommands + " aUpdateItems aFindItem"
                                   << "aEditItem aDeleteItem aItemInBrowser aSaveList";
-        QTest::newRow("find needs item page") << 1 << 1 << "category" << false << "" << "x" << "aUpdateItems"
+        QTest::newRow("find needs item page") << MainPage::Items << DataPage::Statistics << "category" << false << "" << "x" << "aUpdateItems"
                                               << "aFindItem";
-        QTest::newRow("find needs items tab") << 0 << 0 << "category" << false << "" << "x" << ""
+        QTest::newRow("find needs items tab") << MainPage::Browser << DataPage::List << "category" << false << "" << "x" << ""
                                               << "aFindItem aSaveList";
-        QTest::newRow("row on category") << 1 << 0 << "category" << true << "" << "x"
+        QTest::newRow("row on category") << MainPage::Items << DataPage::List << "category" << true << "" << "x"
                                          << "aEditItem aDeleteItem aItemInBrowser aViewSellerItems" << "";
-        QTest::newRow("row on alarm node") << 1 << 0 << "alarm" << true << "" << "x"
+        QTest::newRow("row on alarm node") << MainPage::Items << DataPage::List << "alarm" << true << "" << "x"
                                            << "aItemInBrowser aViewSellerItems" << "aEditItem aDeleteItem";
-        QTest::newRow("browser page") << 0 << 0 << "product" << false << "item" << "x"
+        QTest::newRow("browser page") << MainPage::Browser << DataPage::List << "product" << false << "item history" << "x"
                                       << "aNavPrev aNavNext aNavRefresh aHome dfURL aNavGo aSaveItem aQuickSaveItem"
                                       << "aFindItem";
-        QTest::newRow("browser, empty address") << 0 << 0 << "product" << false << "" << ""
+        QTest::newRow("browser, empty address") << MainPage::Browser << DataPage::List << "product" << false << "history" << ""
                                                 << "aNavPrev dfURL" << "aNavGo aSaveItem aQuickSaveItem";
-        QTest::newRow("quick save needs product") << 0 << 0 << "category" << false << "item" << "x" << "aSaveItem"
+        QTest::newRow("quick save needs product") << MainPage::Browser << DataPage::List << "category" << false << "item" << "x" << "aSaveItem"
                                                   << "aQuickSaveItem";
-        QTest::newRow("save blocked by harvest") << 0 << 0 << "product" << false << "item harvest" << "x"
+        QTest::newRow("save blocked by harvest") << MainPage::Browser << DataPage::List << "product" << false << "item harvest" << "x"
                                                  << "aCancelUpdate" << "aSaveItem aQuickSaveItem aUpdateItems";
-        QTest::newRow("items page") << 1 << 0 << "product" << false << "item" << "x" << ""
+        QTest::newRow("items page") << MainPage::Items << DataPage::List << "product" << false << "item" << "x" << ""
                                     << "aNavPrev aNavNext aNavRefresh aHome dfURL aNavGo aSaveItem";
-        QTest::newRow("update busy") << 1 << 0 << "product" << false << "update bookmarks" << "x"
+        QTest::newRow("update busy") << MainPage::Items << DataPage::List << "product" << false << "update bookmarks" << "x"
                                      << "aCancelUpdate" << "aUpdateItems aSaveList";
-        QTest::newRow("bookmarks") << 1 << 0 << "product" << false << "bookmarks" << "x" << "aSaveList"
+        QTest::newRow("bookmarks") << MainPage::Items << DataPage::List << "product" << false << "bookmarks" << "x" << "aSaveList"
                                    << "aCancelUpdate";
-        QTest::newRow("bookmarks off items tab") << 0 << 0 << "product" << false << "bookmarks" << "x" << ""
+        QTest::newRow("bookmarks off items tab") << MainPage::Browser << DataPage::List << "product" << false << "bookmarks" << "x" << ""
                                                  << "aSaveList";
-        QTest::newRow("feedback busy") << 1 << 0 << "alarm" << false << "feedback" << "x" << "mnuCancelFeedback"
+        QTest::newRow("feedback busy") << MainPage::Items << DataPage::List << "alarm" << false << "feedback" << "x" << "mnuCancelFeedback"
                                        << "mnuFeedbackName";
-        QTest::newRow("direct list") << 0 << 0 << "product" << false << ""
-                                     << "http://search.ebay.com/search/search.dll?query=x" << "pbDirectList" << "";
-        QTest::newRow("direct list on category") << 0 << 0 << "category" << false << ""
+        QTest::newRow("direct list") << MainPage::Browser << DataPage::List << "product" << false << ""
+                                     << "http://search.ebay.com/search/search.dll?query=x" << "aDirectList" << "";
+        QTest::newRow("direct list on category") << MainPage::Browser << DataPage::List << "category" << false << ""
                                                  << "http://search.ebay.com/search/search.dll?query=x" << ""
-                                                 << "pbDirectList";
-        QTest::newRow("direct list while harvesting") << 0 << 0 << "product" << false << "harvest"
+                                                 << "aDirectList";
+        QTest::newRow("direct list while harvesting") << MainPage::Browser << DataPage::List << "product" << false << "harvest"
                                                       << "http://search.ebay.com/search/search.dll?query=x" << ""
-                                                      << "pbDirectList";
-        QTest::newRow("direct list needs search") << 0 << 0 << "product" << false << "" << "http://www.ebay.com/"
-                                                  << "" << "pbDirectList";
+                                                      << "aDirectList";
+        QTest::newRow("direct list needs search") << MainPage::Browser << DataPage::List << "product" << false << "" << "http://www.ebay.com/"
+                                                  << "" << "aDirectList";
+        QTest::newRow("no history") << MainPage::Browser << DataPage::List << "product" << false << "item" << "x"
+                                    << "aNavRefresh aHome" << "aNavPrev aNavNext";
+        QTest::newRow("saving") << MainPage::Browser << DataPage::List << "product" << false << "item saving"
+                                << "http://search.ebay.com/search/search.dll?query=x" << "aNavGo"
+                                << "aSaveItem aQuickSaveItem aDirectList";
+        QTest::newRow("list harvest stops updates") << MainPage::Items << DataPage::List << "product" << false
+                                                    << "harvest" << "x" << "aCancelUpdate"
+                                                    << "aAutoUpdate aUpdateAllClosed aUpdateItems aSaveList";
+        QTest::newRow("direct harvest lets updates run") << MainPage::Browser << DataPage::List << "product" << false
+                                                         << "harvest direct" << "x" << "aAutoUpdate aUpdateAllClosed"
+                                                         << "aUpdateItems aDirectList aSaveItem";
+        QTest::newRow("update busy") << MainPage::Items << DataPage::List << "category" << false << "update" << "x"
+                                     << "aCancelUpdate" << "aAutoUpdate aUpdateAllClosed aUpdateItems";
     }
 
-    void refreshActionStates()
+
+    // The enabled state of the commands is one function of the program's state.
+    void enabledCommands()
     {
-        QFETCH(int, outer);
-        QFETCH(int, inner);
+        QFETCH(MainPage, outer);
+        QFETCH(DataPage, inner);
         QFETCH(QString, node);
         QFETCH(bool, row);
         QFETCH(QString, flags);
@@ -415,50 +462,59 @@ private slots:
         QFETCH(QString, enabled);
         QFETCH(QString, disabled);
 
+        ProgramState state;
+        state.mainPage = outer;
+        state.dataPage = inner;
+        state.node = node == QLatin1String("none")       ? SelectedNode::None
+                     : node == QLatin1String("alarm")    ? SelectedNode::Alarm
+                     : node == QLatin1String("category") ? SelectedNode::Category
+                                                         : SelectedNode::Product;
+        state.rowSelected = row;
+        const QStringList f = flags.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        state.updateBusy = f.contains(QLatin1String("update"));
+        state.harvestBusy = f.contains(QLatin1String("harvest"));
+        state.directHarvest = f.contains(QLatin1String("direct"));
+        state.feedbackBusy = f.contains(QLatin1String("feedback"));
+        state.hasBookmarks = f.contains(QLatin1String("bookmarks"));
+        state.saving = f.contains(QLatin1String("saving"));
+        state.canGoBack = state.canGoForward = f.contains(QLatin1String("history"));
+        state.browserItemNumber = f.contains(QLatin1String("item")) ? 110012345678LL : 0;
+        state.address = url;
+
+        const QHash<QString, bool> on = EnabledCommands(state);
+        for (const QString &name : enabled.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY2(on.value(name), qPrintable(name + QStringLiteral(" should be enabled")));
+        for (const QString &name : disabled.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY2(on.contains(name) && !on.value(name), qPrintable(name + QStringLiteral(" should be disabled")));
+    }
+
+    // The window applies that function: what it shows follows the tree, the list and the pages.
+    void windowAppliesCommandStates()
+    {
         auto w = makeWindow();
         QTreeWidgetItem *category = nullptr;
         QTreeWidgetItem *product = nullptr;
         addCategoryAndProduct(*w, &category, &product);
-        if (node == QLatin1String("none")) {
-            w->tv->clearSelection();
-            w->tv->setCurrentItem(nullptr);
-        } else if (node == QLatin1String("alarm")) {
-            w->tv->setCurrentItem(w->tv->topLevelItem(0));
-        } else {
-            w->tv->setCurrentItem(node == QLatin1String("category") ? category : product);
-        }
-        w->pageMain->setCurrentIndex(outer);
-        w->pageData->setCurrentIndex(inner);
-        if (row) {
-            auto *model = qobject_cast<bidlark::ItemListModel *>(w->lv->model());
-            QVERIFY(model);
-            std::vector<bidlark::ItemRow> rows(1);
-            rows[0].cells[bidlark::TagNumber] = QStringLiteral("123456789");
-            model->setRows(std::move(rows));
-            w->lv->selectionModel()->select(model->index(0, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
-        w->updateBusy = flags.contains(QLatin1String("update"));
-        w->harvestBusy = flags.contains(QLatin1String("harvest"));
-        w->feedbackBusy = flags.contains(QLatin1String("feedback"));
-        w->hasBookmarks = flags.contains(QLatin1String("bookmarks"));
-        w->browserItemNumber = flags.contains(QLatin1String("item")) ? 110012345678LL : 0;
-        w->dfURL->setText(url);
-
+        ui(w).pageMain->setCurrentIndex(int(MainPage::Items));
+        ui(w).tv->setCurrentItem(product);
         w->RefreshActionStates();
-
-        auto isEnabled = [&](const QString &name) -> bool {
-            if (auto *a = w->findChild<QAction *>(name))
-                return a->isEnabled();
-            if (auto *wd = w->findChild<QWidget *>(name))
-                return wd->isEnabled();
-            qWarning("no command %s", qPrintable(name));
-            return false;
-        };
-        for (const QString &name : enabled.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            QVERIFY2(isEnabled(name), qPrintable(name + QStringLiteral(" should be enabled")));
-        for (const QString &name : disabled.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            QVERIFY2(!isEnabled(name), qPrintable(name + QStringLiteral(" should be disabled")));
+        QVERIFY(ui(w).aNewProdukt->isEnabled());
+        QVERIFY(!ui(w).aEditItem->isEnabled());
+        auto *model = qobject_cast<bidlark::gui::ItemListModel *>(ui(w).lv->model());
+        QVERIFY(model);
+        std::vector<bidlark::ItemRow> rows(1);
+        rows[0].cells[bidlark::TagNumber] = QStringLiteral("123456789");
+        model->setRows(std::move(rows));
+        ui(w).lv->selectionModel()->select(model->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(ui(w).aEditItem->isEnabled());
+        ui(w).pageMain->setCurrentIndex(int(MainPage::Browser));
+        QVERIFY(ui(w).dfURL->isEnabled());
+        QVERIFY(!ui(w).aFindItem->isEnabled());
+        w->jobs().setBusy(JobCoordinator::Harvest, true);
+        QVERIFY(ui(w).aCancelUpdate->isEnabled());
+        QVERIFY(!ui(w).aUpdateItems->isEnabled());
+        w->jobs().setBusy(JobCoordinator::Harvest, false);
+        QVERIFY(!ui(w).aCancelUpdate->isEnabled());
     }
 
     // The item search stays open only while the item list can be seen.
@@ -486,18 +542,18 @@ private slots:
         QTreeWidgetItem *category = nullptr;
         QTreeWidgetItem *product = nullptr;
         addCategoryAndProduct(*w, &category, &product);
-        w->pageMain->setCurrentIndex(TFrmMainBL2::PageData);
-        w->pageData->setCurrentIndex(TFrmMainBL2::PageGrid);
-        w->tv->setCurrentItem(product);
+        ui(w).pageMain->setCurrentIndex(int(bidlark::gui::MainPage::Items));
+        ui(w).pageData->setCurrentIndex(int(bidlark::gui::DataPage::List));
+        ui(w).tv->setCurrentItem(product);
         w->RefreshActionStates();
-        QVERIFY(w->aFindItem->isEnabled());
-        w->aFindItem->trigger();
-        QWidget *find = w->store->findDialog();
+        QVERIFY(ui(w).aFindItem->isEnabled());
+        ui(w).aFindItem->trigger();
+        QWidget *find = ui(w).storeController()->findDialog();
         QVERIFY(find);
         QTRY_VERIFY(find->isVisible());
-        w->pageData->setTabVisible(TFrmMainBL2::PageFeedback, true);
-        w->pageData->setCurrentIndex(inner);
-        w->pageMain->setCurrentIndex(outer);
+        ui(w).pageData->setTabVisible(int(bidlark::gui::DataPage::Feedback), true);
+        ui(w).pageData->setCurrentIndex(inner);
+        ui(w).pageMain->setCurrentIndex(outer);
         QCOMPARE(find->isVisible(), open);
     }
 
@@ -512,13 +568,13 @@ private slots:
             QTimer::singleShot(30, &loop, &QEventLoop::quit);
             loop.exec();
         };
-        QVERIFY(!w->aCancelUpdate->isEnabled());
-        w->updateBusy = true; // as a job sets it, without telling the window
+        QVERIFY(!ui(w).aCancelUpdate->isEnabled());
+        w->jobs().setBusy(JobCoordinator::Update, true);
         idle();
-        QVERIFY(w->aCancelUpdate->isEnabled());
-        w->updateBusy = false;
+        QVERIFY(ui(w).aCancelUpdate->isEnabled());
+        w->jobs().setBusy(JobCoordinator::Update, false);
         idle();
-        QVERIFY(!w->aCancelUpdate->isEnabled());
+        QVERIFY(!ui(w).aCancelUpdate->isEnabled());
     }
 
     void closeWhileBusy_data()
@@ -540,17 +596,8 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QSignalSpy done(w.get(), &TFrmMainBL2::shutDownDone);
-        bool *busy = job == QLatin1String("update") ? &w->updateBusy
-                     : job == QLatin1String("harvest") ? &w->harvestBusy
-                                                        : &w->feedbackBusy;
-        bool *cont = job == QLatin1String("update") ? &w->updateContinue
-                     : job == QLatin1String("harvest") ? &w->harvestContinue
-                                                        : &w->feedbackContinue;
-        bool *after = job == QLatin1String("update") ? &w->closeAfterUpdate
-                      : job == QLatin1String("harvest") ? &w->closeAfterHarvest
-                                                         : &w->closeAfterFeedback;
-        *busy = true;
-        *cont = true;
+        JobCoordinator &jobs = w->jobs();
+        jobs.setBusy(job, true);
 
         // No: the job goes on, the window stays.
         m_ui.answer = IdNo;
@@ -558,21 +605,21 @@ private slots:
         QCOMPARE(m_ui.questions, QStringList{w->LangText(question)});
         QCOMPARE(m_ui.flags, QList<int>{36});
         QVERIFY(w->isVisible());
-        QVERIFY(*cont);
-        QVERIFY(!*after);
+        QVERIFY(jobs.isContinuing(job));
+        QVERIFY(!jobs.closeAfter(job));
 
         // Yes: the job is asked to stop; the window waits for it.
         m_ui.answer = IdYes;
         QVERIFY(!w->close());
-        QVERIFY(!*cont);
-        QVERIFY(*after);
+        QVERIFY(!jobs.isContinuing(job));
+        QVERIFY(jobs.closeAfter(job));
         QVERIFY(w->isVisible());
         QVERIFY(!QFile::exists(iniFile()));
         QCOMPARE(done.count(), 0);
 
         // The job ends and closes the window: now it shuts down and writes the settings.
-        *busy = false;
-        w->closeIfRequested();
+        jobs.setBusy(job, false);
+        jobs.jobEnded(job);
         QVERIFY(!w->isVisible());
         QCOMPARE(done.count(), 1);
         QVERIFY(QFile::exists(iniFile()));
@@ -586,8 +633,8 @@ private slots:
         auto w = makeWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->pageMain->setCurrentIndex(0);
-        w->pageData->setCurrentIndex(3);
+        ui(w).pageMain->setCurrentIndex(0);
+        ui(w).pageData->setCurrentIndex(3);
         QVERIFY(w->close());
         IniFile ini;
         QVERIFY(ini.load(iniFile()));
@@ -620,31 +667,31 @@ private slots:
         writePack(QStringLiteral("german"), germanPack());
         writePack(QStringLiteral("english"), englishPack());
         auto w = makeWindow();
-        QCOMPARE(w->mnuFile->title(), QStringLiteral("&Datei"));
-        QCOMPARE(w->tv->topLevelItem(0)->text(0), QStringLiteral("Preisalarme"));
-        QCOMPARE(w->aSaveItem->toolTip(), QStringLiteral("Artikel speichern"));
-        QCOMPARE(w->monthNames.value(2), QStringLiteral("Mär"));
+        QCOMPARE(ui(w).mnuFile->title(), QStringLiteral("&Datei"));
+        QCOMPARE(ui(w).tv->topLevelItem(0)->text(0), QStringLiteral("Preisalarme"));
+        QCOMPARE(ui(w).aSaveItem->toolTip(), QStringLiteral("Artikel speichern"));
+        QCOMPARE(ui(w).charts()->monthNames().value(2), QStringLiteral("Mär"));
 
         w->ChangeLanguage(QStringLiteral("english"));
-        QCOMPARE(w->settings.language, QStringLiteral("english"));
-        QCOMPARE(w->mnuFile->title(), QStringLiteral("&File"));
-        QCOMPARE(w->mnuClose->text(), QStringLiteral("Exit"));
-        QCOMPARE(w->mnuTBClose->text(), QStringLiteral("Exit"));
-        QCOMPARE(w->mnuTBAbout->text(), QStringLiteral("About"));
-        QCOMPARE(w->mnuAbout->text(), QStringLiteral("About"));
-        QCOMPARE(w->aSaveItem->text(), QStringLiteral("Save"));
-        QCOMPARE(w->aSaveItem->toolTip(), QStringLiteral("Save the item"));
-        QCOMPARE(w->pageMain->tabText(1), QStringLiteral("Items"));
-        QCOMPARE(headerText(w->lvStat, 0), QStringLiteral("Product"));
-        QCOMPARE(headerText(w->lvAlarm, 0), QStringLiteral("Category"));
-        QCOMPARE(headerText(w->lvFeedback, 0), QStringLiteral("Rating"));
-        QCOMPARE(w->lvSelStat->item(0)->text(), QStringLiteral("Months"));
+        QCOMPARE(w->settings().language, QStringLiteral("english"));
+        QCOMPARE(ui(w).mnuFile->title(), QStringLiteral("&File"));
+        QCOMPARE(ui(w).mnuClose->text(), QStringLiteral("Exit"));
+        QCOMPARE(ui(w).mnuTBClose->text(), QStringLiteral("Exit"));
+        QCOMPARE(ui(w).mnuTBAbout->text(), QStringLiteral("About"));
+        QCOMPARE(ui(w).mnuAbout->text(), QStringLiteral("About"));
+        QCOMPARE(ui(w).aSaveItem->text(), QStringLiteral("Save"));
+        QCOMPARE(ui(w).aSaveItem->toolTip(), QStringLiteral("Save the item"));
+        QCOMPARE(ui(w).pageMain->tabText(1), QStringLiteral("Items"));
+        QCOMPARE(headerText(ui(w).lvStat, 0), QStringLiteral("Product"));
+        QCOMPARE(headerText(ui(w).lvAlarm, 0), QStringLiteral("Category"));
+        QCOMPARE(headerText(ui(w).lvFeedback, 0), QStringLiteral("Rating"));
+        QCOMPARE(ui(w).lvSelStat->item(0)->text(), QStringLiteral("Months"));
         QCOMPARE(lvCaption(*w, 0), QStringLiteral("Number"));
         QCOMPARE(lvCaption(*w, 1), QStringLiteral("Title"));
-        QCOMPARE(w->tv->topLevelItem(0)->text(0), QStringLiteral("Price alarms"));
-        QCOMPARE(w->weekdayNames.value(1), QStringLiteral("Mon"));
+        QCOMPARE(ui(w).tv->topLevelItem(0)->text(0), QStringLiteral("Price alarms"));
+        QCOMPARE(ui(w).charts()->weekdayNames().value(1), QStringLiteral("Mon"));
         // Ids the pack lacks give empty captions.
-        QCOMPARE(w->aHome->text(), QString());
+        QCOMPARE(ui(w).aHome->text(), QString());
     }
 
     void missingPack()
@@ -654,22 +701,22 @@ private slots:
         auto w = makeWindow();
         QVERIFY(w->language() == nullptr);
         QCOMPARE(w->LangText(1001), QString());
-        QCOMPARE(w->mnuFile->title(), QStringLiteral("&Datei"));
-        QCOMPARE(w->aSaveItem->text(), QStringLiteral("Speichern"));
-        QCOMPARE(w->tv->topLevelItem(0)->text(0), QString());
+        QCOMPARE(ui(w).mnuFile->title(), QStringLiteral("&Datei"));
+        QCOMPARE(ui(w).aSaveItem->text(), QStringLiteral("Speichern"));
+        QCOMPARE(ui(w).tv->topLevelItem(0)->text(0), QString());
         // The list keeps the form's columns whatever the order setting says.
         QCOMPARE(lvCaption(*w, 1), QStringLiteral("Bezeichnung"));
-        QCOMPARE(w->lvColumn(1).tag, 1);
-        QCOMPARE(w->monthNames, QStringList(12, QString()));
-        QCOMPARE(w->weekdayNames, QStringList(7, QString()));
+        QCOMPARE(ui(w).store()->lvColumn(1).tag, 1);
+        QCOMPARE(ui(w).charts()->monthNames(), QStringList(12, QString()));
+        QCOMPARE(ui(w).charts()->weekdayNames(), QStringList(7, QString()));
 
         // Switching to a present pack applies it; back to a missing one keeps what is shown.
         w->ChangeLanguage(QStringLiteral("german"));
-        QCOMPARE(w->tv->topLevelItem(0)->text(0), QStringLiteral("Preisalarme"));
+        QCOMPARE(ui(w).tv->topLevelItem(0)->text(0), QStringLiteral("Preisalarme"));
         w->ChangeLanguage(QString());
         QVERIFY(w->language() == nullptr);
-        QCOMPARE(w->tv->topLevelItem(0)->text(0), QString());
-        QCOMPARE(w->mnuFile->title(), QStringLiteral("&Datei"));
+        QCOMPARE(ui(w).tv->topLevelItem(0)->text(0), QString());
+        QCOMPARE(ui(w).mnuFile->title(), QStringLiteral("&Datei"));
     }
 
     // Each text of the pack reaches its own control: a pack that names every id "T<id>" shows
@@ -824,32 +871,32 @@ private slots:
         writeIni(QStringLiteral("Language=") + language + QStringLiteral("\n"));
         TFrmMainBL2 w(c, &m_ui);
         QVERIFY(w.language() != nullptr);
-        QCOMPARE(w.mnuFile->title(), file);
+        QCOMPARE(ui(w).mnuFile->title(), file);
         QStringList missing;
         for (QAction *a : w.findChildren<QAction *>()) {
             if (!a->isSeparator() && !a->objectName().isEmpty() && a->text().isEmpty())
                 missing << a->objectName();
         }
-        for (QTabWidget *pages : {w.pageMain, w.pageData})
+        for (QTabWidget *pages : {ui(w).pageMain, ui(w).pageData})
             for (int i = 0; i < pages->count(); ++i)
                 if (pages->tabText(i).isEmpty())
                     missing << pages->widget(i)->objectName();
-        for (int col = 0; col < TFrmMainBL2::kItemListColumns; ++col)
-            if (w.lvColumn(col).caption.isEmpty())
+        for (int col = 0; col < StorePage::kItemListColumns; ++col)
+            if (ui(w).store()->lvColumn(col).caption.isEmpty())
                 missing << QStringLiteral("lv column %1").arg(col);
-        for (QTreeWidget *list : {w.lvStat, w.lvAlarm, w.lvBookmark, w.lvFeedback})
+        for (QTreeWidget *list : {ui(w).lvStat, ui(w).lvAlarm, ui(w).lvBookmark, ui(w).lvFeedback})
             for (int col = 0; col < list->columnCount(); ++col)
                 if (headerText(list, col).isEmpty())
                     missing << list->objectName() + QString::number(col);
-        for (int i = 0; i < w.lvSelStat->count(); ++i)
-            if (w.lvSelStat->item(i)->text().isEmpty())
+        for (int i = 0; i < ui(w).lvSelStat->count(); ++i)
+            if (ui(w).lvSelStat->item(i)->text().isEmpty())
                 missing << QStringLiteral("lvSelStat %1").arg(i);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
-        QCOMPARE(w.monthNames.size(), 12);
-        QCOMPARE(w.weekdayNames.size(), 7);
-        QVERIFY(!w.monthNames.contains(QString()));
-        QVERIFY(!w.tv->topLevelItem(0)->text(0).isEmpty());
-        QVERIFY(!w.tv->topLevelItem(1)->text(0).isEmpty());
+        QCOMPARE(ui(w).charts()->monthNames().size(), 12);
+        QCOMPARE(ui(w).charts()->weekdayNames().size(), 7);
+        QVERIFY(!ui(w).charts()->monthNames().contains(QString()));
+        QVERIFY(!ui(w).tv->topLevelItem(0)->text(0).isEmpty());
+        QVERIFY(!ui(w).tv->topLevelItem(1)->text(0).isEmpty());
     }
 
     void shortMonthList_data()
@@ -875,10 +922,10 @@ private slots:
         writePack(QStringLiteral("german"), QStringLiteral("1111=") + months + QStringLiteral("\n1112=") + days
                                                 + QStringLiteral("\n"));
         auto w = makeWindow();
-        QVERIFY(w->monthNames.size() >= 12);
-        QVERIFY(w->weekdayNames.size() >= 7);
-        QCOMPARE(w->monthNames.at(2), expectMarch);
-        QCOMPARE(w->weekdayNames.at(1), expectMonday);
+        QVERIFY(ui(w).charts()->monthNames().size() >= 12);
+        QVERIFY(ui(w).charts()->weekdayNames().size() >= 7);
+        QCOMPARE(ui(w).charts()->monthNames().at(2), expectMarch);
+        QCOMPARE(ui(w).charts()->weekdayNames().at(1), expectMonday);
     }
 
     void itemListColumnsFollowOrder()
@@ -886,18 +933,18 @@ private slots:
         writePack(QStringLiteral("german"), germanPack());
         writeIni(QStringLiteral("lvsequence=5,1,19,2,3,4,6,7,8,9,10,11,12,13,14,15,16,17,18\n"));
         auto w = makeWindow();
-        QCOMPARE(w->lvColumn(0).caption, QStringLiteral("Nummer"));
-        QCOMPARE(w->lvColumn(1).tag, 5);
-        QCOMPARE(w->lvColumn(1).caption, QStringLiteral("Währung"));
-        QCOMPARE(w->lvColumn(2).tag, 1);
-        QCOMPARE(w->lvColumn(3).caption, QStringLiteral("Region"));
-        QCOMPARE(w->lvColumn(4).alignment, Qt::Alignment(Qt::AlignCenter));       // tag 2
-        QCOMPARE(w->lvColumn(5).alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight); // tag 3
-        QCOMPARE(w->lvColumn(1).alignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft);  // tag 5
+        QCOMPARE(ui(w).store()->lvColumn(0).caption, QStringLiteral("Nummer"));
+        QCOMPARE(ui(w).store()->lvColumn(1).tag, 5);
+        QCOMPARE(ui(w).store()->lvColumn(1).caption, QStringLiteral("Währung"));
+        QCOMPARE(ui(w).store()->lvColumn(2).tag, 1);
+        QCOMPARE(ui(w).store()->lvColumn(3).caption, QStringLiteral("Region"));
+        QCOMPARE(ui(w).store()->lvColumn(4).alignment, Qt::Alignment(Qt::AlignCenter));       // tag 2
+        QCOMPARE(ui(w).store()->lvColumn(5).alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight); // tag 3
+        QCOMPARE(ui(w).store()->lvColumn(1).alignment & Qt::AlignHorizontal_Mask, Qt::AlignLeft);  // tag 5
         QCOMPARE(lvCaption(*w, 1), QStringLiteral("Währung"));
-        QCOMPARE(w->lv->model()->headerData(1, Qt::Horizontal, Qt::UserRole).toInt(), 5);
+        QCOMPARE(ui(w).lv->model()->headerData(1, Qt::Horizontal, Qt::UserRole).toInt(), 5);
         // A caption the pack lacks is empty.
-        QCOMPARE(w->lvColumn(4).caption, QString());
+        QCOMPARE(ui(w).store()->lvColumn(4).caption, QString());
     }
 
     void brokenColumnOrderDoesNotCrash()
@@ -905,9 +952,9 @@ private slots:
         writePack(QStringLiteral("german"), germanPack());
         writeIni(QStringLiteral("lvsequence=abc,3\nlvvisible=1\n"));
         auto w = makeWindow();
-        QCOMPARE(w->lvColumn(1).tag, 0);
-        QCOMPARE(w->lvColumn(2).tag, 3);
-        QCOMPARE(w->lvColumn(19).tag, 0);
+        QCOMPARE(ui(w).store()->lvColumn(1).tag, 0);
+        QCOMPARE(ui(w).store()->lvColumn(2).tag, 3);
+        QCOMPARE(ui(w).store()->lvColumn(19).tag, 0);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     }
@@ -931,11 +978,23 @@ private slots:
         writeIni(QStringLiteral("Language=") + language + QStringLiteral("\n"));
         auto w = makeWindow();
         QCOMPARE(w->HelpFileName(), path(QStringLiteral("runtime/") + page));
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-        w->mnuHlpThema->trigger();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(path(QStringLiteral("runtime/") + page))});
+        // F1 shows the page inside the program, whether or not the desktop has a browser.
+        ui(w).mnuHlpThema->trigger();
+        QVERIFY(w->helpWindow());
+        QVERIFY(w->helpWindow()->isVisible());
+        QCOMPARE(w->helpWindow()->browser()->source(), QUrl::fromLocalFile(path(QStringLiteral("runtime/") + page)));
+        QVERIFY(m_ui.messages.isEmpty());
+    }
+
+    // A missing help page says so instead of doing nothing.
+    void missingHelpPage()
+    {
+        writePack(QStringLiteral("german"), QStringLiteral("4207=Die Hilfeseite %s fehlt.\n1185=Fehler\n"));
+        auto w = makeWindow();
+        ui(w).mnuHlpThema->trigger();
+        QCOMPARE(m_ui.messages.size(), 1);
+        QVERIFY(m_ui.messages.first().contains(QStringLiteral("german.html")));
+        QVERIFY(!w->helpWindow() || !w->helpWindow()->isVisible());
     }
 
     void cannotOpenDatabase()
@@ -947,7 +1006,7 @@ private slots:
         QCOMPARE(w.startResult(), TFrmMainBL2::StartResult::CannotOpenDatabase);
         QCOMPARE(m_ui.messages, QStringList{QStringLiteral("Datenbank kann nicht geöffnet werden")});
         QCOMPARE(m_ui.flags, QList<int>{16});
-        QCOMPARE(w.tv->topLevelItemCount(), 0);
+        QCOMPARE(ui(w).tv->topLevelItemCount(), 0);
     }
 
     void refusedUpgradeEndsAtLoopStart()
@@ -964,7 +1023,7 @@ private slots:
         QVERIFY(!m_ui.questions.isEmpty());
         // The remaining start-up steps still ran.
         QCOMPARE(w->windowTitle(), QStringLiteral("Bidlark 2.1"));
-        QCOMPARE(w->tv->topLevelItemCount(), 2);
+        QCOMPARE(ui(w).tv->topLevelItemCount(), 2);
     }
 
     void trayIcon()
@@ -975,17 +1034,17 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->showMinimized();
-        QTRY_VERIFY(w->trayIconShown);
+        QTRY_VERIFY(w->trayIconShown());
         QVERIFY(w->trayIcon()->isShown());
         QTRY_VERIFY(!w->isVisible());
         QSystemTrayIcon *icon = w->trayIcon()->systemIcon();
         QVERIFY(icon);
         QVERIFY(!icon->icon().isNull());
         QCOMPARE(icon->toolTip(), QStringLiteral("Taskbar Test"));
-        QCOMPARE(icon->contextMenu(), w->ppmTaskbar);
+        QCOMPARE(icon->contextMenu(), ui(w).ppmTaskbar);
 
-        w->mnuRestore->trigger();
-        QVERIFY(!w->trayIconShown);
+        ui(w).mnuRestore->trigger();
+        QVERIFY(!w->trayIconShown());
         QVERIFY(!w->trayIcon()->isShown());
         QVERIFY(w->isVisible());
         QVERIFY(!w->isMinimized());
@@ -993,14 +1052,14 @@ private slots:
         // Closing from the tray menu removes the icon first; a refused close brings the window back.
         w->showMinimized();
         QTRY_VERIFY(!w->isVisible());
-        w->updateBusy = true;
+        w->jobs().setBusy(JobCoordinator::Update, true);
         m_ui.answer = IdNo;
-        w->mnuTBClose->trigger();
-        QVERIFY(!w->trayIconShown);
+        ui(w).mnuTBClose->trigger();
+        QVERIFY(!w->trayIconShown());
         QVERIFY(!w->trayIcon()->isShown());
         QVERIFY(w->isVisible());
-        w->updateBusy = false;
-        w->mnuTBClose->trigger();
+        w->jobs().setBusy(JobCoordinator::Update, false);
+        ui(w).mnuTBClose->trigger();
         QVERIFY(!w->isVisible());
         QVERIFY(QFile::exists(iniFile()));
     }
@@ -1044,7 +1103,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->showMinimized();
         QTest::qWait(50);
-        QVERIFY(!w->trayIconShown);
+        QVERIFY(!w->trayIconShown());
         QVERIFY(!w->trayIcon()->isShown());
         QVERIFY(w->isVisible());
     }

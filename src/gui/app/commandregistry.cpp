@@ -117,20 +117,15 @@ void CommandRegistry::applyLanguage(const std::function<QString(int)> &text)
 {
     for (auto it = m_specs.cbegin(); it != m_specs.cend(); ++it) {
         QAction *a = m_actions.value(it.key());
-        if (it->captionId != 0) {
-            const QString caption = text(it->captionId);
-            if (!caption.isEmpty())
-                a->setText(caption);
-        }
+        if (it->captionId != 0)
+            a->setText(text(it->captionId));
         if (it->hintId != 0)
             a->setToolTip(text(it->hintId));
     }
     for (const MenuSpec &spec : std::as_const(m_menuSpecs)) {
         if (spec.titleId == 0)
             continue;
-        const QString title = text(spec.titleId);
-        if (!title.isEmpty())
-            m_menus.value(QString::fromLatin1(spec.name))->setTitle(title);
+        m_menus.value(QString::fromLatin1(spec.name))->setTitle(text(spec.titleId));
     }
 }
 

@@ -74,7 +74,7 @@ public:
     // field).
     void addStateWidget(const QString &name, QWidget *widget);
 
-    // Captions and hints from the language pack: an empty text keeps what is shown.
+    // Captions and hints from the language pack.
     void applyLanguage(const std::function<QString(int)> &text);
 
     // Sets every named command or state widget enabled or disabled.

@@ -463,23 +463,20 @@ void TFrmMainBL2::LoadLanguage()
     auto pack = std::make_unique<Language>();
     // A missing pack leaves every caption as it is and every text empty, and Qt's dialogs in
     // their own English.
-    if (pack->load(Language::packFile(m_config.runtimeFolder, m_settings.language))) {
-        m_language = std::move(pack);
-        m_qtTranslation.install(LangText(TextId::Locale));
-    } else {
+    if (!pack->load(Language::packFile(m_config.runtimeFolder, m_settings.language))) {
         m_qtTranslation.remove();
+        return;
     }
-    const auto text = [this](int id) { return LangText(id); };
-    m_commands->applyLanguage(text);
+    m_language = std::move(pack);
+    m_qtTranslation.install(LangText(TextId::Locale));
+    m_commands->applyLanguage([this](int id) { return LangText(id); });
     for (const PageTab &t : std::as_const(m_tabs)) {
         QTabWidget *pages = t.mainPage ? m_pageMain : m_pageData;
-        const QString caption = t.captionId != 0 ? LangText(t.captionId) : QString();
-        if (!caption.isEmpty())
-            pages->setTabText(pages->indexOf(t.widget), caption);
+        if (t.captionId != 0)
+            pages->setTabText(pages->indexOf(t.widget), LangText(t.captionId));
     }
-    const QString stripCaption = LangText(TextId::UpdateStrip);
-    if (!stripCaption.isEmpty() && !m_jobs->stripShown())
-        m_stripCaption->setText(stripCaption);
+    if (!m_jobs->stripShown())
+        m_stripCaption->setText(LangText(TextId::UpdateStrip));
     for (FeaturePage *p : std::as_const(m_pages))
         p->applyLanguage();
 }
@@ -490,6 +487,10 @@ void TFrmMainBL2::ChangeLanguage(const QString &name)
         return;
     m_settings.language = name;
     LoadLanguage();
+    // Without a pack the captions stay, but texts the pages hold (the alarm node's) go empty.
+    if (!m_language)
+        for (FeaturePage *p : std::as_const(m_pages))
+            p->applyLanguage();
 }
 
 QString TFrmMainBL2::HelpFileName() const

@@ -132,7 +132,6 @@ QList<PageTab> StorePage::tabs()
 
 void StorePage::start()
 {
-    setItemListColumns();
     applyColumnVisibility();
     // The fill selects the alarm node, whose selection change shows the item list page.
     m_tree->FillTree();
@@ -142,11 +141,8 @@ void StorePage::start()
 void StorePage::applyLanguage()
 {
     m_tree->setTextFunction(m_services.textFunction());
-    if (QTreeWidgetItem *first = m_tree->topLevelItem(0)) {
-        const QString alarm = m_services.text(TextId::AlarmNode);
-        if (!alarm.isEmpty())
-            first->setText(0, alarm);
-    }
+    if (QTreeWidgetItem *first = m_tree->topLevelItem(0))
+        first->setText(0, m_services.text(TextId::AlarmNode));
     setItemListColumns();
     if (m_started)
         for (int c = 0; c < kItemListColumns; ++c)
