@@ -4,16 +4,13 @@
 // starts here (its own test runs under Xvfb).
 #include "core/ebay/webclient.h"
 #include "core/store/database.h"
-#include "gui/app/tfrmmainbl2.h"
 #include "gui/ebay/browserpane.h"
-#include "gui/ebay/ebaycontroller.h"
-#include "gui/store/categorytree.h"
 #include "gui/store/itemlistmodel.h"
-#include "gui/store/itemlistview.h"
 #include "gui/store/tdlgitem.h"
 #include "support/fakesite.h"
 #include "support/recordingui.h"
 #include "windowfolder.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,8 +29,17 @@
 #include <memory>
 
 using namespace bidlark;
+using bidlark::gui::BookmarkPage;
+using bidlark::gui::BrowserPage;
 using bidlark::gui::BrowserPane;
-using bidlark::gui::EbayController;
+using bidlark::gui::CategoryTree;
+using bidlark::gui::DataPage;
+using bidlark::gui::ItemListModel;
+using bidlark::gui::ItemListView;
+using bidlark::gui::JobCoordinator;
+using bidlark::gui::MainPage;
+using bidlark::gui::TDlgItem;
+using bidlark::gui::UpdateController;
 
 namespace {
 
@@ -46,6 +52,8 @@ public:
 
     QStringList visits;
     QStringList moves; // back, forward, reload
+    // Whether the pane has pages to go back / forward to.
+    bool history = true;
 
     QWebEngineView *browser() override { return nullptr; }
     void NavigateTo(const QString &address) override
@@ -59,6 +67,8 @@ public:
     void forward() override { moves << QStringLiteral("forward"); }
     void reload() override { moves << QStringLiteral("reload"); }
     QString locationUrl() const override { return m_location; }
+    bool canGoBack() const override { return history; }
+    bool canGoForward() const override { return history; }
 
 private:
     QString m_location;
@@ -99,18 +109,27 @@ private:
     std::unique_ptr<TFrmMainBL2> makeWindow()
     {
         auto w = std::make_unique<TFrmMainBL2>(config(), &m_ui);
-        w->Timer1->stop();
+        const WindowParts p = ui(w);
+        p.Timer1->stop();
         w->database().exec(QStringLiteral("update ebayurls set itemurl = '%1' where country = 'USA'")
                                .arg(SqlQuote(m_site->itemPrefix())));
-        w->SelectSiteUrls();
-        w->pageMain->setCurrentIndex(TFrmMainBL2::PageData);
-        w->pageData->setCurrentIndex(TFrmMainBL2::PageGrid);
+        p.browser()->SelectSiteUrls();
+        p.pageMain->setCurrentIndex(int(MainPage::Items));
+        p.pageData->setCurrentIndex(int(DataPage::List));
         return w;
     }
 
-    static RecordingPane *pane(TFrmMainBL2 &w) { return static_cast<RecordingPane *>(w.ebay->browserPane()); }
-    static CategoryTree *tree(TFrmMainBL2 &w) { return static_cast<CategoryTree *>(w.tv); }
-    static ItemListView *list(TFrmMainBL2 &w) { return static_cast<ItemListView *>(w.lv); }
+    static RecordingPane *pane(TFrmMainBL2 &w)
+    {
+        return static_cast<RecordingPane *>(ui(w).browser()->browserPane());
+    }
+    static CategoryTree *tree(TFrmMainBL2 &w) { return w.findChild<CategoryTree *>(QStringLiteral("tv")); }
+    static ItemListView *list(TFrmMainBL2 &w) { return w.findChild<ItemListView *>(QStringLiteral("lv")); }
+    static bool busy(TFrmMainBL2 &w, const QString &job) { return w.jobs().isBusy(job); }
+    static bool anyJobBusy(TFrmMainBL2 &w)
+    {
+        return busy(w, JobCoordinator::Update) || busy(w, JobCoordinator::Harvest);
+    }
 
     static qint64 addCategory(TFrmMainBL2 &w, const QString &name)
     {
@@ -159,25 +178,25 @@ private:
 
     static void selectProduct(TFrmMainBL2 &w, qint64 id)
     {
-        w.FillTree();
-        w.tv->setCurrentItem(tree(w)->findProductNode(id));
+        tree(w)->FillTree();
+        tree(w)->setCurrentItem(tree(w)->findProductNode(id));
     }
 
     static void selectCategory(TFrmMainBL2 &w, qint64 id)
     {
-        w.FillTree();
-        w.tv->setCurrentItem(tree(w)->findCategoryNode(id));
+        tree(w)->FillTree();
+        tree(w)->setCurrentItem(tree(w)->findCategoryNode(id));
     }
 
     // Selects the list rows holding these numbers (and no others).
     static void selectRows(TFrmMainBL2 &w, const QStringList &numbers)
     {
         ItemListModel *model = list(w)->itemModel();
-        w.lv->selectionModel()->clearSelection();
+        list(w)->selectionModel()->clearSelection();
         for (int r = 0; r < model->rowCount(); ++r) {
             if (numbers.contains(model->itemRow(r).cells[TagNumber]))
-                w.lv->selectionModel()->select(model->index(r, 0),
-                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                list(w)->selectionModel()->select(model->index(r, 0),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
 
@@ -209,18 +228,19 @@ private:
     // The strip and the commands a job disables are back as they were before it.
     static void verifyIdle(TFrmMainBL2 &w)
     {
-        QVERIFY(!w.updateBusy);
-        QVERIFY(!w.harvestBusy);
-        QVERIFY(w.panelUpdate->isHidden());
-        QVERIFY(w.aAutoUpdate->isEnabled());
-        QVERIFY(w.aUpdateAllClosed->isEnabled());
-        QVERIFY(!w.aCancelUpdate->isEnabled());
+        const WindowParts p = ui(w);
+        QVERIFY(!busy(w, JobCoordinator::Update));
+        QVERIFY(!busy(w, JobCoordinator::Harvest));
+        QVERIFY(p.panelUpdate->isHidden());
+        QVERIFY(p.aAutoUpdate->isEnabled());
+        QVERIFY(p.aUpdateAllClosed->isEnabled());
+        QVERIFY(!p.aCancelUpdate->isEnabled());
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
     static bool runUpdate(TFrmMainBL2 &w, QAction *command)
     {
-        QSignalSpy finished(w.ebay, &EbayController::updateFinished);
+        QSignalSpy finished(ui(w).update(), &UpdateController::updateFinished);
         command->setEnabled(true);
         command->trigger();
         return finished.wait(20000);
@@ -228,7 +248,7 @@ private:
 
     static bool runHarvest(TFrmMainBL2 &w, const std::function<void()> &start)
     {
-        QSignalSpy finished(w.ebay, &EbayController::harvestFinished);
+        QSignalSpy finished(ui(w).bookmarks(), &BookmarkPage::harvestFinished);
         start();
         return finished.wait(20000);
     }
@@ -280,21 +300,22 @@ private slots:
         QFETCH(QString, address);
         QFETCH(QStringList, visits);
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
-        w->dfURL->setText(address);
+        p.pageMain->setCurrentIndex(int(MainPage::Browser));
+        p.dfURL->setText(address);
         w->RefreshActionStates();
         KeyCounter parent;
-        w->panelAdress->installEventFilter(&parent);
+        p.panelAdress->installEventFilter(&parent);
         KeyCounter window;
         w->installEventFilter(&window);
-        QTest::keyClick(w->dfURL, Qt::Key_Return);
-        QTest::keyClick(w->dfURL, Qt::Key_Enter);
+        QTest::keyClick(p.dfURL, Qt::Key_Return);
+        QTest::keyClick(p.dfURL, Qt::Key_Enter);
         QCOMPARE(pane(*w)->visits, visits + visits);
         QCOMPARE(parent.keys, 0);
         QCOMPARE(window.keys, 0);
-        QCOMPARE(w->dfURL->text(), address);
+        QCOMPARE(p.dfURL->text(), address);
     }
 
     void navigationCompleteSetsAddressAndCaption_data()
@@ -307,7 +328,7 @@ private slots:
             QStringLiteral("http://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&item=%1&category=7");
         QTest::newRow("stored item") << item.arg(4711) << true << "Gespeichert" << true;
         QTest::newRow("new item") << item.arg(4712) << false << "Speichern" << true;
-        QTest::newRow("no item: caption stays") << "http://www.ebay.com/" << true << "Gespeichert" << false;
+        QTest::newRow("no item: save caption") << "http://www.ebay.com/" << true << "Speichern" << false;
     }
 
     void navigationCompleteSetsAddressAndCaption()
@@ -317,37 +338,48 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(bool, canSave);
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         if (stored)
             addItem(*w, 1, QStringLiteral("4711"));
-        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
-        // A stored item first, so a page without an item shows that the caption stays.
-        w->ebay->NavigateTo(QStringLiteral("http://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&item=4711"));
-        QTRY_COMPARE(w->aSaveItem->text(),
+        p.pageMain->setCurrentIndex(int(MainPage::Browser));
+        // A stored item first, so a page without an item shows that "stored" does not stay.
+        p.browser()->NavigateTo(QStringLiteral("http://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&item=4711"));
+        QTRY_COMPARE(p.aSaveItem->text(),
                      stored ? QStringLiteral("Gespeichert") : QStringLiteral("Speichern"));
-        w->dfURL->setText(QStringLiteral("typed"));
-        w->ebay->NavigateTo(address);
-        QTRY_COMPARE(w->dfURL->text(), address);
-        QCOMPARE(w->aSaveItem->text(), caption);
-        QCOMPARE(w->aSaveItem->isEnabled(), canSave);
+        p.dfURL->setText(QStringLiteral("typed"));
+        p.browser()->NavigateTo(address);
+        QTRY_COMPARE(p.dfURL->text(), address);
+        QCOMPARE(p.aSaveItem->text(), caption);
+        QCOMPARE(p.aSaveItem->isEnabled(), canSave);
 
         emit pane(*w)->statusTextChanged(QStringLiteral("Loading..."));
-        QCOMPARE(w->statusPanel->text(), QStringLiteral("Loading..."));
+        QCOMPARE(p.statusPanel->text(), QStringLiteral("Loading..."));
     }
 
     void browserCommands()
     {
         auto w = makeWindow();
-        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
+        const WindowParts p = ui(w);
+        p.pageMain->setCurrentIndex(int(MainPage::Browser));
+        // Without pages to go back or forward to, those two commands are off.
+        pane(*w)->history = false;
         w->RefreshActionStates();
-        w->aNavPrev->trigger();
-        w->aNavNext->trigger();
-        w->aNavRefresh->trigger();
+        QVERIFY(!p.aNavPrev->isEnabled());
+        QVERIFY(!p.aNavNext->isEnabled());
+        p.aNavPrev->trigger();
+        p.aNavNext->trigger();
+        QCOMPARE(pane(*w)->moves, QStringList{});
+        pane(*w)->history = true;
+        w->RefreshActionStates();
+        p.aNavPrev->trigger();
+        p.aNavNext->trigger();
+        p.aNavRefresh->trigger();
         QCOMPARE(pane(*w)->moves, (QStringList{"back", "forward", "reload"}));
-        w->dfURL->setText(QStringLiteral("  http://www.ebay.de/  "));
+        p.dfURL->setText(QStringLiteral("  http://www.ebay.de/  "));
         w->RefreshActionStates();
-        w->aNavGo->trigger();
-        w->aHome->trigger();
-        QCOMPARE(pane(*w)->visits, (QStringList{"http://www.ebay.de/", w->settings.defaultURL}));
+        p.aNavGo->trigger();
+        p.aHome->trigger();
+        QCOMPARE(pane(*w)->visits, (QStringList{"http://www.ebay.de/", w->settings().defaultURL}));
     }
 
     // A double click on a row and the seller command open the site's pages; the seller name
@@ -371,9 +403,10 @@ private slots:
         QFETCH(QString, expected);
         writeIni(QStringLiteral("[browser]\ndefaultURL=http://www.ebay.de/\n"));
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         // The seller column moved to the front: the seller still comes from its own column.
-        w->columnSequence = QStringList{"16", "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8", "9",
-                                        "10", "11", "12", "13", "14", "15", "17", "18", "19"};
+        w->settings().lvSequence = QStringList{"16", "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8", "9",
+                                               "10", "11", "12", "13", "14", "15", "17", "18", "19"};
         w->LoadLanguage();
         const qint64 cat = addCategory(*w, QStringLiteral("Kameras"));
         const qint64 prod = addProduct(*w, cat, QStringLiteral("Leica"));
@@ -385,13 +418,13 @@ private slots:
         w->RefreshActionStates();
         if (command == QLatin1String("double click")) {
             const QModelIndex index = list(*w)->itemModel()->index(list(*w)->selectedRowIndexes().first(), 0);
-            emit w->lv->doubleClicked(index);
+            emit p.lv->doubleClicked(index);
         } else {
-            w->findChild<QAction *>(command)->trigger();
+            w->commands().action(command)->trigger();
         }
-        QCOMPARE(w->pageMain->currentIndex(), int(TFrmMainBL2::PageBrowser));
+        QCOMPARE(p.pageMain->currentIndex(), int(MainPage::Browser));
         QCOMPARE(pane(*w)->visits, QStringList{expected});
-        QCOMPARE(w->dfURL->text(), expected);
+        QCOMPARE(p.dfURL->text(), expected);
     }
 
     // --- update runs ------------------------------------------------------------------------
@@ -399,6 +432,7 @@ private slots:
     void updateItemOnThreeSelectedRows()
     {
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"));
         const QStringList numbers = {"6001", "6002", "6003", "6004", "6005"};
         for (const QString &n : numbers) {
@@ -407,7 +441,7 @@ private slots:
         }
         selectProduct(*w, prod);
         selectRows(*w, {"6001", "6003", "6005"});
-        QVERIFY(runUpdate(*w, w->aUpdateItem));
+        QVERIFY(runUpdate(*w, p.aUpdateItem));
         QCOMPARE(m_site->requestCount(), 3);
         for (const QString &n : numbers) {
             const bool chosen = n != QLatin1String("6002") && n != QLatin1String("6004");
@@ -417,12 +451,13 @@ private slots:
         }
         QVERIFY(m_ui.messages.isEmpty());
         verifyIdle(*w);
-        QVERIFY(w->mnuSaveList->isEnabled());
+        QVERIFY(p.mnuSaveList->isEnabled());
     }
 
     void updateItemsOfACategoryRefreshesTheList()
     {
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         const qint64 cat = addCategory(*w, QStringLiteral("K"));
         const qint64 p1 = addProduct(*w, cat, QStringLiteral("P1"));
         const qint64 p2 = addProduct(*w, cat, QStringLiteral("P2"));
@@ -434,7 +469,7 @@ private slots:
             serveItem(QString::fromLatin1(n));
         selectCategory(*w, cat);
         QCOMPARE(list(*w)->itemModel()->rowCount(), 2);
-        QVERIFY(runUpdate(*w, w->aUpdateItems));
+        QVERIFY(runUpdate(*w, p.aUpdateItems));
         QCOMPARE(m_site->requestCount(), 2);
         QCOMPARE(field(*w, QStringLiteral("6103"), QStringLiteral("preis")), QStringLiteral("1.0"));
         // The list shows the new prices without another selection.
@@ -477,7 +512,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, thirdPrice);
         auto w = makeWindow();
-        w->ebay->httpUpdatei().setTransferTimeout(300);
+        const WindowParts p = ui(w);
+        p.update()->client().setTransferTimeout(300);
         const QStringList numbers = {"7001", "7002", "7003"};
         for (const QString &n : numbers) {
             addItem(*w, 1, n);
@@ -501,10 +537,10 @@ private slots:
         if (failure == QLatin1String("refused")) {
             w->database().exec(QStringLiteral("update ebayurls set itemurl = 'http://127.0.0.1:1/item?n=' "
                                               "where country = 'USA'"));
-            w->SelectSiteUrls();
+            p.browser()->SelectSiteUrls();
         }
 
-        QVERIFY(runUpdate(*w, w->aAutoUpdate));
+        QVERIFY(runUpdate(*w, p.aAutoUpdate));
         if (message.isEmpty()) {
             QVERIFY(m_ui.messages.isEmpty());
             QCOMPARE(field(*w, QStringLiteral("7002"), QStringLiteral("preis")), QStringLiteral("<none>"));
@@ -517,34 +553,40 @@ private slots:
             QCOMPARE(field(*w, QStringLiteral("7001"), QStringLiteral("preis")), QStringLiteral("25.5"));
         QCOMPARE(field(*w, QStringLiteral("7003"), QStringLiteral("preis")), thirdPrice);
         verifyIdle(*w);
-        QVERIFY(w->mnuSaveList->isEnabled());
+        QVERIFY(p.mnuSaveList->isEnabled());
     }
 
     void cancelRestoresCommandsAndStrip()
     {
         auto w = makeWindow();
+        const WindowParts p = ui(w);
+        // A product with a bookmark, so the tree popup offers its harvest when no job runs.
+        const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"),
+                                       QStringLiteral("http://b/"));
         for (int i = 0; i < 5; ++i) {
             const QString n = QString::number(7101 + i);
-            addItem(*w, 1, n);
+            addItem(*w, prod, n);
             serveItem(n, QStringLiteral("25.50"), 150);
         }
-        QSignalSpy finished(w->ebay, &EbayController::updateFinished);
+        selectProduct(*w, prod);
+        QSignalSpy finished(p.update(), &UpdateController::updateFinished);
         // Cancel while the second item is under way, seeing the strip as the user does then.
         int items = 0;
         QStringList during;
-        connect(&w->ebay->updateRun(), &UpdateRun::progress, this, [&] {
+        connect(&p.update()->updateRun(), &UpdateRun::progress, this, [&] {
             if (++items != 2)
                 return;
-            during << w->lblUpdate2->text() << QString::number(w->progressUpdate->value())
-                   << QString::number(w->panelUpdate->isHidden())
-                   << QString::number(w->aAutoUpdate->isEnabled())
-                   << QString::number(w->aUpdateAllClosed->isEnabled())
-                   << QString::number(w->mnuSaveList->isEnabled())
-                   << QString::number(w->aCancelUpdate->isEnabled());
-            w->aCancelUpdate->trigger();
+            emit p.ppmTv->aboutToShow();
+            during << p.lblUpdate2->text() << QString::number(p.progressUpdate->value())
+                   << QString::number(p.panelUpdate->isHidden())
+                   << QString::number(p.aAutoUpdate->isEnabled())
+                   << QString::number(p.aUpdateAllClosed->isEnabled())
+                   << QString::number(p.mnuSaveList->isEnabled())
+                   << QString::number(p.aCancelUpdate->isEnabled());
+            p.aCancelUpdate->trigger();
         });
-        w->aAutoUpdate->trigger();
-        QVERIFY(w->updateBusy);
+        p.aAutoUpdate->trigger();
+        QVERIFY(busy(*w, JobCoordinator::Update));
         QVERIFY(finished.wait(10000));
         QCOMPARE(during, (QStringList{"1 von 5", "20", "0", "0", "0", "0", "1"}));
         // The page under way came in and was stored; nothing after it was asked for.
@@ -553,7 +595,8 @@ private slots:
         QCOMPARE(field(*w, QStringLiteral("7103"), QStringLiteral("preis")), QStringLiteral("1.0"));
         QVERIFY(m_ui.messages.isEmpty());
         verifyIdle(*w);
-        QVERIFY(w->mnuSaveList->isEnabled());
+        emit p.ppmTv->aboutToShow();
+        QVERIFY(p.mnuSaveList->isEnabled());
     }
 
     // Closing during a job: No keeps it going; Yes lets it stop after the current item and
@@ -576,6 +619,7 @@ private slots:
         QFETCH(QString, question);
         QFETCH(bool, hung);
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"),
@@ -598,21 +642,21 @@ private slots:
         QSignalSpy done(w.get(), &TFrmMainBL2::shutDownDone);
         QSignalSpy requests(m_site.get(), &FakeSite::requestReceived);
         if (job == QLatin1String("update")) {
-            w->aAutoUpdate->trigger();
+            p.aAutoUpdate->trigger();
         } else if (job == QLatin1String("harvest")) {
-            w->mnuSaveList->trigger();
+            p.mnuSaveList->trigger();
         } else {
-            w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
-            w->dfURL->setText(listAddress(QStringLiteral("/s/search.dll?p=1")));
+            p.pageMain->setCurrentIndex(int(MainPage::Browser));
+            p.dfURL->setText(listAddress(QStringLiteral("/s/search.dll?p=1")));
             w->RefreshActionStates();
-            w->pbDirectList->click();
+            p.pbDirectList->click();
         }
         QTRY_VERIFY(requests.size() >= 2);
 
         m_ui.answer = IdNo;
         QVERIFY(!w->close());
         QCOMPARE(m_ui.questions, QStringList{question});
-        QVERIFY(w->updateBusy || w->harvestBusy);
+        QVERIFY(anyJobBusy(*w));
         QTRY_VERIFY(requests.size() >= 3); // it goes on
 
         // A page that never comes is given up after a short wait, well before the transfer
@@ -623,7 +667,7 @@ private slots:
         QVERIFY(done.wait(10000));
         QVERIFY(!w->isVisible());
         QVERIFY(QFile::exists(iniFile()));
-        QVERIFY(!w->updateBusy && !w->harvestBusy);
+        QVERIFY(!anyJobBusy(*w));
         // Everything asked for before the Yes was written; the last item never was.
         QVERIFY(itemRequests(QStringLiteral("7204")) == 0);
         QCOMPARE(m_ui.messages, QStringList{});
@@ -642,6 +686,7 @@ private slots:
     {
         QFETCH(QString, job);
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"),
                                        listAddress(QStringLiteral("/s/search.dll?p=1")));
         const QStringList numbers = {"7301", "7302"};
@@ -654,16 +699,16 @@ private slots:
         serveList("/s/search.dll?p=1&skip=50", {});
         selectProduct(*w, prod);
         if (job == QLatin1String("update"))
-            w->aAutoUpdate->trigger();
+            p.aAutoUpdate->trigger();
         else
-            w->mnuSaveList->trigger();
-        QVERIFY(w->updateBusy || w->harvestBusy);
+            p.mnuSaveList->trigger();
+        QVERIFY(anyJobBusy(*w));
 
         QSignalSpy done(w.get(), &TFrmMainBL2::shutDownDone);
         bool endedWhileAsking = false;
         m_ui.answer = IdYes;
         m_ui.whileAsking = [&] {
-            endedWhileAsking = QTest::qWaitFor([&] { return !w->updateBusy && !w->harvestBusy; }, 10000);
+            endedWhileAsking = QTest::qWaitFor([&] { return !anyJobBusy(*w); }, 10000);
         };
         w->close();
         m_ui.whileAsking = nullptr;
@@ -671,7 +716,8 @@ private slots:
         QCOMPARE(m_ui.questions.size(), 1);
         QCOMPARE(done.size(), 1);
         QVERIFY(w->isShutDown());
-        QVERIFY(!w->closeAfterUpdate && !w->closeAfterHarvest);
+        QVERIFY(!w->jobs().closeAfter(JobCoordinator::Update));
+        QVERIFY(!w->jobs().closeAfter(JobCoordinator::Harvest));
     }
 
     // The timer: the update at start-up, the interval updates with catch-up after a sleep, one
@@ -700,27 +746,28 @@ private slots:
         writeIni(ini);
         const QDateTime start = QDateTime::currentDateTime();
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         addItem(*w, 1, QStringLiteral("7301"));
         serveItem(QStringLiteral("7301"), QStringLiteral("25.50"), 50);
-        const double firstDue = w->nextAutoUpdate;
+        const double firstDue = p.update()->nextAutoUpdate();
         const QDateTime now = start.addSecs(qint64(sleepMinutes) * 60);
-        w->ebay->setClock([now] { return now; });
-        QSignalSpy started(&w->ebay->updateRun(), &UpdateRun::started);
+        p.update()->setClock([now] { return now; });
+        QSignalSpy started(&p.update()->updateRun(), &UpdateRun::started);
         for (int t = 0; t < ticks; ++t) {
-            w->Timer1Timer();
+            p.update()->Timer1Timer();
             // A tick during a run does nothing.
-            if (w->updateBusy) {
+            if (busy(*w, JobCoordinator::Update)) {
                 const int before = static_cast<int>(started.size());
-                w->Timer1Timer();
+                p.update()->Timer1Timer();
                 QCOMPARE(started.size(), before);
             }
-            QTRY_VERIFY(!w->updateBusy);
+            QTRY_VERIFY(!busy(*w, JobCoordinator::Update));
         }
         QCOMPARE(started.size(), runs);
-        QVERIFY(!w->updateOnStartPending);
+        QVERIFY(!p.update()->updateOnStartPending());
         QCOMPARE(m_site->requestCount(), runs);
-        const double interval = w->settings.autoTime / 1440.0;
-        QVERIFY(qAbs(w->nextAutoUpdate - (firstDue + intervalsAhead * interval)) < 1e-6);
+        const double interval = w->settings().autoTime / 1440.0;
+        QVERIFY(qAbs(p.update()->nextAutoUpdate() - (firstDue + intervalsAhead * interval)) < 1e-6);
         verifyIdle(*w);
     }
 
@@ -737,17 +784,18 @@ private slots:
     {
         QFETCH(bool, stored);
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         const qint64 cat = addCategory(*w, QStringLiteral("K"));
         const qint64 prod = addProduct(*w, cat, QStringLiteral("Leica"));
         if (stored)
             addItem(*w, prod, QStringLiteral("8001"));
         serveItem(QStringLiteral("8001"), QStringLiteral("25.50"), 100);
         selectProduct(*w, prod);
-        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
-        w->ebay->NavigateTo(m_site->itemPrefix() + QStringLiteral("8001"));
-        QTRY_COMPARE(w->browserItemNumber, qint64(8001));
+        p.pageMain->setCurrentIndex(int(MainPage::Browser));
+        p.browser()->NavigateTo(m_site->itemPrefix() + QStringLiteral("8001"));
+        QTRY_COMPARE(p.browser()->browserItemNumber(), qint64(8001));
         w->RefreshActionStates();
-        QVERIFY(w->aQuickSaveItem->isEnabled());
+        QVERIFY(p.aQuickSaveItem->isEnabled());
 
         // No dialog may come up: one that does is closed and counted.
         int dialogs = 0;
@@ -759,33 +807,34 @@ private slots:
             }
         });
         watchdog.start(20);
-        QSignalSpy saved(w->ebay, &EbayController::saveFinished);
-        w->aQuickSaveItem->trigger();
+        QSignalSpy saved(p.browser(), &BrowserPage::saveFinished);
+        p.aQuickSaveItem->trigger();
         // While the page is on its way: busy cursor, and no second save.
         w->RefreshActionStates();
-        QVERIFY(!w->aSaveItem->isEnabled());
+        QVERIFY(!p.aSaveItem->isEnabled());
         QVERIFY(QApplication::overrideCursor() != nullptr);
         QVERIFY(saved.wait(10000));
         QCOMPARE(dialogs, 0);
         QCOMPARE(itemCount(*w, prod), 1);
         QCOMPARE(field(*w, QStringLiteral("8001"), QStringLiteral("preis")), QStringLiteral("25.5"));
         QCOMPARE(field(*w, QStringLiteral("8001"), QStringLiteral("anz_gebote")), QStringLiteral("3"));
-        QCOMPARE(w->aSaveItem->text(), QStringLiteral("Gespeichert"));
-        QVERIFY(w->aSaveItem->isEnabled());
+        QCOMPARE(p.aSaveItem->text(), QStringLiteral("Gespeichert"));
+        QVERIFY(p.aSaveItem->isEnabled());
         QVERIFY(m_ui.messages.isEmpty());
     }
 
     void saveShowsTheDialogAndRemembersTheProduct()
     {
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         const qint64 cat = addCategory(*w, QStringLiteral("K"));
         addProduct(*w, cat, QStringLiteral("Leica"));
         const qint64 prod = addProduct(*w, cat, QStringLiteral("Nikon"));
         serveItem(QStringLiteral("8101"));
-        w->FillTree();
-        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
-        w->ebay->NavigateTo(m_site->itemPrefix() + QStringLiteral("8101"));
-        QTRY_COMPARE(w->browserItemNumber, qint64(8101));
+        p.tv->FillTree();
+        p.pageMain->setCurrentIndex(int(MainPage::Browser));
+        p.browser()->NavigateTo(m_site->itemPrefix() + QStringLiteral("8101"));
+        QTRY_COMPARE(p.browser()->browserItemNumber(), qint64(8101));
         QTimer answer;
         int dialogs = 0;
         connect(&answer, &QTimer::timeout, this, [&] {
@@ -797,14 +846,14 @@ private slots:
             }
         });
         answer.start(20);
-        QSignalSpy saved(w->ebay, &EbayController::saveFinished);
+        QSignalSpy saved(p.browser(), &BrowserPage::saveFinished);
         w->RefreshActionStates();
-        w->aSaveItem->trigger();
+        p.aSaveItem->trigger();
         QVERIFY(saved.wait(10000));
         QCOMPARE(dialogs, 1);
         QCOMPARE(itemCount(*w, prod), 1);
-        QCOMPARE(w->lastProductName, QStringLiteral("Nikon"));
-        QCOMPARE(w->aSaveItem->text(), QStringLiteral("Gespeichert"));
+        QCOMPARE(p.browser()->lastProductName(), QStringLiteral("Nikon"));
+        QCOMPARE(p.aSaveItem->text(), QStringLiteral("Gespeichert"));
     }
 
     void saveFailures_data()
@@ -822,23 +871,24 @@ private slots:
         QFETCH(QByteArray, page);
         QFETCH(QString, message);
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         m_site->setPage(m_site->itemPath(QStringLiteral("8201")).toLatin1(), page);
         if (page.isEmpty()) {
             w->database().exec(QStringLiteral("update ebayurls set itemurl = 'http://127.0.0.1:1/item?n=' "
                                               "where country = 'USA'"));
-            w->SelectSiteUrls();
+            p.browser()->SelectSiteUrls();
         }
-        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
-        w->ebay->NavigateTo(m_site->itemPrefix() + QStringLiteral("8201"));
-        QTRY_COMPARE(w->browserItemNumber, qint64(8201));
-        QSignalSpy saved(w->ebay, &EbayController::saveFinished);
+        p.pageMain->setCurrentIndex(int(MainPage::Browser));
+        p.browser()->NavigateTo(m_site->itemPrefix() + QStringLiteral("8201"));
+        QTRY_COMPARE(p.browser()->browserItemNumber(), qint64(8201));
+        QSignalSpy saved(p.browser(), &BrowserPage::saveFinished);
         w->RefreshActionStates();
-        w->aSaveItem->trigger();
+        p.aSaveItem->trigger();
         QVERIFY(saved.wait(10000));
         QCOMPARE(m_ui.messages, QStringList{message});
         QCOMPARE(m_ui.flags, QList<int>{16});
         QCOMPARE(w->database().scalar(QStringLiteral("select count(*) from item")), QStringLiteral("0"));
-        QVERIFY(w->aSaveItem->isEnabled());
+        QVERIFY(p.aSaveItem->isEnabled());
     }
 
     // Closing while a save waits for its page gives the save up: no dialog, message or row
@@ -846,22 +896,23 @@ private slots:
     void closeWhileASaveWaits()
     {
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         FakeSite::Response silent;
         silent.mode = FakeSite::Response::NeverAnswer;
         m_site->setItemResponse(QStringLiteral("8301"), silent);
-        w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
-        w->ebay->NavigateTo(m_site->itemPrefix() + QStringLiteral("8301"));
-        QTRY_COMPARE(w->browserItemNumber, qint64(8301));
+        p.pageMain->setCurrentIndex(int(MainPage::Browser));
+        p.browser()->NavigateTo(m_site->itemPrefix() + QStringLiteral("8301"));
+        QTRY_COMPARE(p.browser()->browserItemNumber(), qint64(8301));
         QSignalSpy requests(m_site.get(), &FakeSite::requestReceived);
-        QSignalSpy saved(w->ebay, &EbayController::saveFinished);
+        QSignalSpy saved(p.browser(), &BrowserPage::saveFinished);
         w->RefreshActionStates();
-        w->aSaveItem->trigger();
-        QVERIFY(w->ebay->isSaving());
+        p.aSaveItem->trigger();
+        QVERIFY(p.browser()->isSaving());
         QTRY_COMPARE(requests.size(), 1);
 
         QVERIFY(w->close());
         QVERIFY(saved.wait(5000));
-        QVERIFY(!w->ebay->isSaving());
+        QVERIFY(!p.browser()->isSaving());
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QCOMPARE(m_ui.messages, QStringList{});
         QCOMPARE(m_ui.questions, QStringList{});
@@ -882,17 +933,18 @@ private slots:
     {
         QFETCH(QString, job);
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         m_site->requireProxyAuth(QStringLiteral("anna"), QStringLiteral("geheim"));
-        w->settings.useProxy = true;
-        w->settings.proxyName = QStringLiteral("127.0.0.1");
-        w->settings.proxyPort = m_site->port();
-        w->settings.proxyAuth = true;
-        w->settings.proxyUser = QStringLiteral("anna");
-        w->settings.proxyPassword = QStringLiteral("geheim");
+        w->settings().useProxy = true;
+        w->settings().proxyName = QStringLiteral("127.0.0.1");
+        w->settings().proxyPort = m_site->port();
+        w->settings().proxyAuth = true;
+        w->settings().proxyUser = QStringLiteral("anna");
+        w->settings().proxyPassword = QStringLiteral("geheim");
         // Through a proxy the address may name any host: the proxy answers for all.
         w->database().exec(QStringLiteral("update ebayurls set itemurl = 'http://cgi.ebay.example/ws/"
                                           "eBayISAPI.dll?ViewItem&item=' where country = 'USA'"));
-        w->SelectSiteUrls();
+        p.browser()->SelectSiteUrls();
         const QString search = QStringLiteral("http://search.ebay.example/s/search.dll?q=1");
         const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"), search);
         serveList("/s/search.dll?q=1", {"9301"});
@@ -901,24 +953,24 @@ private slots:
         selectProduct(*w, prod);
         if (job == QLatin1String("update")) {
             addItem(*w, prod, QStringLiteral("9301"));
-            QVERIFY(runUpdate(*w, w->aAutoUpdate));
+            QVERIFY(runUpdate(*w, p.aAutoUpdate));
         } else if (job == QLatin1String("quick save")) {
-            w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
-            w->ebay->NavigateTo(
+            p.pageMain->setCurrentIndex(int(MainPage::Browser));
+            p.browser()->NavigateTo(
                 QStringLiteral("http://cgi.ebay.example/ws/eBayISAPI.dll?ViewItem&item=9301"));
-            QTRY_COMPARE(w->browserItemNumber, qint64(9301));
-            QSignalSpy saved(w->ebay, &EbayController::saveFinished);
+            QTRY_COMPARE(p.browser()->browserItemNumber(), qint64(9301));
+            QSignalSpy saved(p.browser(), &BrowserPage::saveFinished);
             w->RefreshActionStates();
-            w->aQuickSaveItem->trigger();
+            p.aQuickSaveItem->trigger();
             QVERIFY(saved.wait(10000));
         } else if (job == QLatin1String("harvest")) {
-            QVERIFY(runHarvest(*w, [&] { w->mnuSaveList->trigger(); }));
+            QVERIFY(runHarvest(*w, [&] { p.mnuSaveList->trigger(); }));
         } else {
             QVERIFY(runHarvest(*w, [&] {
-                w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
-                w->dfURL->setText(search);
+                p.pageMain->setCurrentIndex(int(MainPage::Browser));
+                p.dfURL->setText(search);
                 w->RefreshActionStates();
-                w->pbDirectList->click();
+                p.pbDirectList->click();
             }));
         }
         QVERIFY(m_ui.messages.isEmpty());
@@ -951,6 +1003,7 @@ private slots:
         QFETCH(int, storedInFirst);
         QFETCH(int, storedInSecond);
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         const qint64 cat = addCategory(*w, QStringLiteral("K"));
         const qint64 first =
             addProduct(*w, cat, QStringLiteral("P1"), listAddress(QStringLiteral("/a/search.dll?q=1")));
@@ -973,37 +1026,37 @@ private slots:
             selectProduct(*w, first);
         QVERIFY(runHarvest(*w, [&] {
             if (command == QLatin1String("mnuSaveList2")) {
-                w->pageData->setCurrentIndex(TFrmMainBL2::PageBookmark);
-                QCOMPARE(w->lvBookmark->topLevelItemCount(), 2);
-                const auto rows = w->lvBookmark->findItems(QStringLiteral("P2"), Qt::MatchExactly, 1);
+                p.pageData->setCurrentIndex(int(DataPage::Bookmarks));
+                QCOMPARE(p.lvBookmark->topLevelItemCount(), 2);
+                const auto rows = p.lvBookmark->findItems(QStringLiteral("P2"), Qt::MatchExactly, 1);
                 QCOMPARE(rows.size(), 1);
-                w->lvBookmark->setCurrentItem(rows.first());
-                w->mnuSaveList2->trigger();
+                p.lvBookmark->setCurrentItem(rows.first());
+                p.mnuSaveList2->trigger();
             } else if (command.startsWith(QLatin1String("aSaveList"))) {
                 w->RefreshActionStates();
-                QVERIFY(w->aSaveList->isEnabled());
-                w->aSaveList->trigger();
+                QVERIFY(p.aSaveList->isEnabled());
+                p.aSaveList->trigger();
             } else if (command == QLatin1String("pbDirectList")) {
-                w->pageMain->setCurrentIndex(TFrmMainBL2::PageBrowser);
-                w->dfURL->setText(listAddress(QStringLiteral("/a/search.dll?q=1")));
+                p.pageMain->setCurrentIndex(int(MainPage::Browser));
+                p.dfURL->setText(listAddress(QStringLiteral("/a/search.dll?q=1")));
                 w->RefreshActionStates();
-                QVERIFY(w->pbDirectList->isEnabled());
-                w->pbDirectList->click();
+                QVERIFY(p.pbDirectList->isEnabled());
+                p.pbDirectList->click();
             } else {
-                emit w->ppmTv->aboutToShow();
-                QAction *a = w->findChild<QAction *>(command);
+                emit p.ppmTv->aboutToShow();
+                QAction *a = w->commands().action(command);
                 QVERIFY(a->isEnabled());
                 a->trigger();
             }
-            QVERIFY(w->harvestBusy);
-            QVERIFY(!w->panelUpdate->isHidden());
+            QVERIFY(busy(*w, JobCoordinator::Harvest));
+            QVERIFY(!p.panelUpdate->isHidden());
         }));
         QCOMPARE(itemCount(*w, first), storedInFirst);
         QCOMPARE(itemCount(*w, second), storedInSecond);
         QCOMPARE(itemRequests(QStringLiteral("9000")), 0);
         QVERIFY(m_ui.messages.isEmpty());
         verifyIdle(*w);
-        QVERIFY(w->aUpdateItems->isEnabled());
+        QVERIFY(p.aUpdateItems->isEnabled());
         if (command != QLatin1String("pbDirectList") && command != QLatin1String("mnuSaveList2"))
             QCOMPARE(list(*w)->itemModel()->rowCount(), storedInFirst + storedInSecond);
     }
@@ -1011,10 +1064,11 @@ private slots:
     void pageSizeWithoutDigitsEndsTheHarvestWithAMessage()
     {
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"),
                                        listAddress(QStringLiteral("/search.dll?q=x&maxRecordsPerPage=all")));
         selectProduct(*w, prod);
-        QVERIFY(runHarvest(*w, [&] { w->mnuSaveList->trigger(); }));
+        QVERIFY(runHarvest(*w, [&] { p.mnuSaveList->trigger(); }));
         QCOMPARE(m_ui.messages.size(), 1);
         QCOMPARE(m_ui.flags, QList<int>{16});
         QCOMPARE(m_site->requestCount(), 0);
@@ -1026,12 +1080,13 @@ private slots:
     void cancelStopsAHarvestAfterAnEarlierUpdate()
     {
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         addItem(*w, 1, QStringLiteral("9301"));
         serveItem(QStringLiteral("9301"));
-        QSignalSpy updated(w->ebay, &EbayController::updateFinished);
-        w->aAutoUpdate->trigger();
+        QSignalSpy updated(p.update(), &UpdateController::updateFinished);
+        p.aAutoUpdate->trigger();
         QVERIFY(updated.wait(10000));
-        QVERIFY(!w->updateBusy);
+        QVERIFY(!busy(*w, JobCoordinator::Update));
 
         const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"),
                                        listAddress(QStringLiteral("/search.dll?q=c")));
@@ -1041,12 +1096,12 @@ private slots:
             serveItem(n, QStringLiteral("25.50"), 100);
         selectProduct(*w, prod);
         int items = 0;
-        connect(&w->ebay->harvester(), &Harvester::progress, this, [&] {
+        connect(&p.bookmarks()->harvester(), &Harvester::progress, this, [&] {
             if (++items == 2)
-                w->aCancelUpdate->trigger();
+                p.aCancelUpdate->trigger();
         });
-        QVERIFY(runHarvest(*w, [&] { w->mnuSaveList->trigger(); }));
-        QCOMPARE(w->ebay->harvester().lastEnd(), HarvestEnd::Cancelled);
+        QVERIFY(runHarvest(*w, [&] { p.mnuSaveList->trigger(); }));
+        QCOMPARE(p.bookmarks()->harvester().lastEnd(), HarvestEnd::Cancelled);
         QCOMPARE(itemRequests(QStringLiteral("9313")), 0);
         QVERIFY(m_ui.messages.isEmpty());
         verifyIdle(*w);
@@ -1055,13 +1110,14 @@ private slots:
     void harvestFailureShowsOnceAndEnds()
     {
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"),
                                        listAddress(QStringLiteral("/search.dll?q=u")));
         serveList("/search.dll?q=u", {"9201", "9202"});
         m_site->setPage(m_site->itemPath(QStringLiteral("9201")).toLatin1(), FakePages::unavailable());
         serveItem(QStringLiteral("9202"));
         selectProduct(*w, prod);
-        QVERIFY(runHarvest(*w, [&] { w->mnuSaveList->trigger(); }));
+        QVERIFY(runHarvest(*w, [&] { p.mnuSaveList->trigger(); }));
         QCOMPARE(m_ui.messages, QStringList{QStringLiteral("Nicht erreichbar")});
         QCOMPARE(itemRequests(QStringLiteral("9202")), 0);
         QCOMPARE(itemCount(*w, prod), 0);
@@ -1086,15 +1142,16 @@ private slots:
         QFETCH(int, questions);
         QFETCH(bool, replaced);
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         const qint64 prod = addProduct(*w, addCategory(*w, QStringLiteral("K")), QStringLiteral("P"), old);
         selectProduct(*w, prod);
         const QString address =
             QStringLiteral("http://search.ebay.com/search/search.dll?query=o'brien');drop table item;--");
-        w->dfURL->setText(address);
-        emit w->ppmTv->aboutToShow();
-        QVERIFY(w->mnuSaveURL->isEnabled());
+        p.dfURL->setText(address);
+        emit p.ppmTv->aboutToShow();
+        QVERIFY(p.mnuSaveURL->isEnabled());
         m_ui.answer = answer;
-        w->mnuSaveURL->trigger();
+        p.mnuSaveURL->trigger();
         QCOMPARE(m_ui.questions.size(), questions);
         if (questions)
             QCOMPARE(m_ui.questions.first(), QStringLiteral("Lesezeichen ersetzen?"));
@@ -1106,7 +1163,7 @@ private slots:
             w->database().scalar(QStringLiteral("select count(*) from sqlite_master where name = 'item'")),
             QStringLiteral("1"));
         if (replaced)
-            QVERIFY(w->hasBookmarks);
+            QVERIFY(p.store()->hasBookmarks());
     }
 
     void treePopupEnabling_data()
@@ -1167,6 +1224,7 @@ private slots:
         QFETCH(QString, enabled);
         QFETCH(QString, disabled);
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         const qint64 cat = addCategory(*w, QStringLiteral("K"));
         const qint64 prod = addProduct(*w, cat, QStringLiteral("P"), QStringLiteral("http://b/"));
         const qint64 bare = addProduct(*w, cat, QStringLiteral("Q"));
@@ -1181,27 +1239,30 @@ private slots:
         else if (node == QLatin1String("bare product"))
             selectProduct(*w, bare);
         else
-            w->tv->setCurrentItem(tree(*w)->alarmNode());
-        w->dfURL->setText(address);
-        w->updateBusy = busy == QLatin1String("update");
-        w->harvestBusy = busy == QLatin1String("harvest");
-        emit w->ppmTv->aboutToShow();
+            p.tv->setCurrentItem(tree(*w)->alarmNode());
+        p.dfURL->setText(address);
+        w->jobs().setBusy(JobCoordinator::Update, busy == QLatin1String("update"));
+        w->jobs().setBusy(JobCoordinator::Harvest, busy == QLatin1String("harvest"));
+        emit p.ppmTv->aboutToShow();
         for (const QString &name : enabled.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            QVERIFY2(w->findChild<QAction *>(name)->isEnabled(), qPrintable(name));
+            QVERIFY2(w->commands().action(name)->isEnabled(), qPrintable(name));
         for (const QString &name : disabled.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            QVERIFY2(!w->findChild<QAction *>(name)->isEnabled(), qPrintable(name));
+            QVERIFY2(!w->commands().action(name)->isEnabled(), qPrintable(name));
         if (node == QLatin1String("product")) {
-            w->updateBusy = w->harvestBusy = false;
-            w->mnuBrowseURL->trigger();
+            w->jobs().setBusy(JobCoordinator::Update, false);
+            w->jobs().setBusy(JobCoordinator::Harvest, false);
+            p.mnuBrowseURL->trigger();
             QCOMPARE(pane(*w)->visits, QStringList{QStringLiteral("http://b/")});
-            QCOMPARE(w->pageMain->currentIndex(), int(TFrmMainBL2::PageBrowser));
+            QCOMPARE(p.pageMain->currentIndex(), int(MainPage::Browser));
         }
-        w->updateBusy = w->harvestBusy = false;
+        w->jobs().setBusy(JobCoordinator::Update, false);
+        w->jobs().setBusy(JobCoordinator::Harvest, false);
     }
 
     void bookmarkOverview()
     {
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         const qint64 cat = addCategory(*w, QStringLiteral("Kameras"));
         const qint64 prod = addProduct(*w, cat, QStringLiteral("Leica"), QStringLiteral("http://l/"));
         addProduct(*w, cat, QStringLiteral("Nikon"), QString(""));
@@ -1209,39 +1270,39 @@ private slots:
                    QStringLiteral("http://g/"));
         addProduct(*w, cat, QStringLiteral("Canon"));
         selectProduct(*w, prod);
-        QVERIFY(w->hasBookmarks);
-        w->pageData->setCurrentIndex(TFrmMainBL2::PageBookmark);
-        QTreeWidget *lvb = w->lvBookmark;
+        QVERIFY(p.store()->hasBookmarks());
+        p.pageData->setCurrentIndex(int(DataPage::Bookmarks));
+        QTreeWidget *lvb = p.lvBookmark;
         QCOMPARE(lvb->topLevelItemCount(), 2);
         QCOMPARE(lvb->topLevelItem(0)->text(0), QStringLiteral("Autos"));
         QCOMPARE(lvb->topLevelItem(1)->text(1), QStringLiteral("Leica"));
         QCOMPARE(lvb->topLevelItem(1)->text(2), QStringLiteral("http://l/"));
 
         lvb->clearSelection();
-        emit w->ppmlvBookmark->aboutToShow();
-        for (QAction *a : {w->mnuDelBookmark, w->mnuBrowseURL2, w->mnuSaveList2})
+        emit p.ppmlvBookmark->aboutToShow();
+        for (QAction *a : {p.mnuDelBookmark, p.mnuBrowseURL2, p.mnuSaveList2})
             QVERIFY(!a->isEnabled());
         lvb->setCurrentItem(lvb->topLevelItem(1));
-        emit w->ppmlvBookmark->aboutToShow();
-        for (QAction *a : {w->mnuDelBookmark, w->mnuBrowseURL2, w->mnuSaveList2})
+        emit p.ppmlvBookmark->aboutToShow();
+        for (QAction *a : {p.mnuDelBookmark, p.mnuBrowseURL2, p.mnuSaveList2})
             QVERIFY(a->isEnabled());
 
-        w->mnuBrowseURL2->trigger();
+        p.mnuBrowseURL2->trigger();
         QCOMPARE(pane(*w)->visits, QStringList{QStringLiteral("http://l/")});
-        QCOMPARE(w->ebay->bookmarkUrl(), QStringLiteral("http://l/"));
+        QCOMPARE(p.bookmarks()->bookmarkUrl(), QStringLiteral("http://l/"));
 
-        w->pageMain->setCurrentIndex(TFrmMainBL2::PageData);
+        p.pageMain->setCurrentIndex(int(MainPage::Items));
         lvb->setFocus();
         lvb->setCurrentItem(lvb->topLevelItem(1));
-        w->mnuDelBookmark->trigger();
+        p.mnuDelBookmark->trigger();
         QCOMPARE(lvb->topLevelItemCount(), 1);
         QCOMPARE(
             w->database().scalar(QStringLiteral("select url is null from produkt where id = %1").arg(prod)),
             QStringLiteral("1"));
-        QVERIFY(!w->hasBookmarks);
+        QVERIFY(!p.store()->hasBookmarks());
         // Without a selected row the delete does nothing.
         lvb->clearSelection();
-        w->mnuDelBookmark->trigger();
+        p.mnuDelBookmark->trigger();
         QCOMPARE(lvb->topLevelItemCount(), 1);
     }
 
@@ -1249,11 +1310,12 @@ private slots:
     void bookmarkOverviewShowsWholeNames()
     {
         auto w = makeWindow();
+        const WindowParts p = ui(w);
         const QString category = QStringLiteral("Müller's Kameras und Objektive");
         const QString product = QStringLiteral("Lens 50mm 'f/1.8' with hood and caps");
         addProduct(*w, addCategory(*w, category), product, QStringLiteral("http://l/search.dll?a=1"));
-        w->pageData->setCurrentIndex(TFrmMainBL2::PageBookmark);
-        QTreeWidget *lvb = w->lvBookmark;
+        p.pageData->setCurrentIndex(int(DataPage::Bookmarks));
+        QTreeWidget *lvb = p.lvBookmark;
         QCOMPARE(lvb->topLevelItemCount(), 1);
         const QFontMetrics fm(lvb->font());
         QVERIFY(lvb->columnWidth(0) > fm.horizontalAdvance(category));

@@ -85,9 +85,17 @@ UpdateController::~UpdateController() = default;
 void UpdateController::start()
 {
     m_updateOnStartPending = m_services.settings().updateStart;
-    m_nextAutoUpdate = toDayNumber(m_clock());
-    if (m_services.settings().autoTime != 0)
-        m_nextAutoUpdate += m_services.settings().autoTime / 1440.0;
+    m_nextAutoUpdate = m_clock().addSecs(qint64(m_services.settings().autoTime) * 60);
+}
+
+double UpdateController::nextAutoUpdate() const
+{
+    return m_nextAutoUpdate.isValid() ? toDayNumber(m_nextAutoUpdate) : 0;
+}
+
+void UpdateController::setNextAutoUpdate(double day)
+{
+    m_nextAutoUpdate = fromDayNumber(day);
 }
 
 void UpdateController::UpdateItems(const QString &condition, std::function<void()> after)
@@ -130,13 +138,13 @@ void UpdateController::Timer1Timer()
 {
     const QDateTime now = m_clock();
     const Settings &settings = m_services.settings();
-    QDateTime next = fromDayNumber(m_nextAutoUpdate);
+    QDateTime next = m_nextAutoUpdate;
     if (!next.isValid())
         next = now.addSecs(qint64(qMax(0, settings.autoTime)) * 60);
     m_schedule.setState(next, settings.autoTime, m_updateOnStartPending);
     const UpdateSchedule::Action action = m_schedule.tick(now, m_run->isRunning());
     m_updateOnStartPending = m_schedule.updateOnStartPending();
-    m_nextAutoUpdate = toDayNumber(m_schedule.nextAutoUpdate());
+    m_nextAutoUpdate = m_schedule.nextAutoUpdate();
 
     const QString condition = settings.optUpdateAll ? QString() : ClosedItemsCondition(now);
     switch (action) {

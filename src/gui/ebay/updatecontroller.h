@@ -45,8 +45,8 @@ public:
     // Where the timer and the update conditions take "now" from (tests move the clock).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     // Day number (local time) of the next automatic update, and the pending start-up update.
-    double nextAutoUpdate() const { return m_nextAutoUpdate; }
-    void setNextAutoUpdate(double day) { m_nextAutoUpdate = day; }
+    double nextAutoUpdate() const;
+    void setNextAutoUpdate(double day);
     bool updateOnStartPending() const { return m_updateOnStartPending; }
     void setUpdateOnStartPending(bool pending) { m_updateOnStartPending = pending; }
 
@@ -66,7 +66,9 @@ private:
     UpdateSchedule m_schedule;
     std::function<QDateTime()> m_clock;
     std::function<void()> m_after;
-    double m_nextAutoUpdate = 0;
+    // Kept to the millisecond: a day number read back is whole seconds, and the due time must
+    // not move with every tick.
+    QDateTime m_nextAutoUpdate;
     bool m_updateOnStartPending = false;
 };
 
