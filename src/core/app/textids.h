@@ -69,5 +69,19 @@ inline constexpr int ItemNotStored = 1056;
 
 // The pack's locale (Qt's own dialog texts and date formats).
 inline constexpr int Locale = 4000;
+inline constexpr int SetAlarm = 4001;
+inline constexpr int ReadFeedback = 4002;
+
+// What the window says when a command has done its work (status bar), and its help window.
+inline constexpr int BrowserStart = 4200;   // %s: the home address
+inline constexpr int UpdateSummary = 4201;  // %d updated, %d deleted, %d skipped, %d failed
+inline constexpr int HarvestStrip = 4202;   // caption of the progress strip while harvesting
+inline constexpr int HarvestSummary = 4203; // %d new items, %d pages, %d skipped, %d failed
+inline constexpr int FindAtEnd = 4204;
+inline constexpr int BookmarkSaved = 4205;  // %s: the product
+inline constexpr int ItemSaved = 4206;      // %s: the item number
+inline constexpr int HelpMissing = 4207;    // %s: the help file
+inline constexpr int HelpTitle = 4208;
+inline constexpr int Cancelled = 4209;
 
 } // namespace bidlark::TextId
