@@ -126,6 +126,53 @@ private slots:
         QTest::newRow("line break pair inside a link") << "&item=12\r\n34&x" << QStringList{"1234"};
         QTest::newRow("nothing") << "<html>no results</html>" << QStringList{};
         QTest::newRow("too long for 64 bits") << "&item=99999999999999999999 &item=9" << QStringList{"9"};
+        QTest::newRow("triple entity") << "x?ViewItem&amp;amp;amp;item=78&amp;amp;amp;c=1" << QStringList{"78"};
+        QTest::newRow("entity after an ampersand") << "&&amp;amp;item=9" << QStringList{"9"};
+        QTest::newRow("entity split by a line break pair stays one")
+            << "&am\r\np;item=5 &item=6" << QStringList{"6"};
+        QTest::newRow("entity that spells an entity") << "&amp;amp;item=3&amp;item=4" << QStringList{"3", "4"};
+        QTest::newRow("leading zeros are another text") << "&item=007 &item=7 &item=007" << QStringList{"007", "7"};
+        QTest::newRow("digits end 32 characters after the key")
+            << "&item=00000000000000000000000012345" << QStringList{"00000000000000000000000012"};
+    }
+
+    // The one-pass reading gives what the literal rules give (replace "&amp;" until none is
+    // left, drop the line break pairs, cut each link at the next occurrence), on pages made of
+    // the characters those rules look at.
+    void collectItemNumbersMatchesTheLiteralRules()
+    {
+        const auto literal = [](QString page) {
+            while (page.contains(QLatin1String("&amp;")))
+                page.replace(QLatin1String("&amp;"), QLatin1String("&"));
+            page.remove(QLatin1String("\r\n"));
+            QStringList numbers;
+            qsizetype at = page.indexOf(QLatin1String("&item="));
+            while (at >= 0) {
+                const QString chunk = page.mid(at, 32);
+                const qsizetype eq = chunk.indexOf(QLatin1Char('='));
+                qsizetype end = eq + 1;
+                while (end < chunk.size() && chunk.at(end).isDigit())
+                    ++end;
+                const QString digits = chunk.mid(eq + 1, end - eq - 1);
+                bool ok = false;
+                const qint64 n = digits.toLongLong(&ok);
+                if (ok && n != 0 && !numbers.contains(digits))
+                    numbers << digits;
+                page = page.mid(at + 5);
+                at = page.indexOf(QLatin1String("&item="));
+            }
+            return numbers;
+        };
+        static const QStringList pieces = {"&", "amp;", "&amp;", "item=", "&item=", "1", "2", "0", "9", "\r", "\n",
+                                           "\r\n", ";", "a", "x", " "};
+        QRandomGenerator random(2143);
+        for (int i = 0; i < 3000; ++i) {
+            QString page;
+            const int n = random.bounded(1, 40);
+            for (int k = 0; k < n; ++k)
+                page += pieces.at(random.bounded(int(pieces.size())));
+            QCOMPARE(CollectItemNumbers(page), literal(page));
+        }
     }
 
     void collectItemNumbers()
@@ -350,6 +397,98 @@ private slots:
         QCOMPARE(requestsFor("q=d1&skip=50"), 0);
         QCOMPARE(storedIn(2), 1);
         QVERIFY(!harvester->isRunning());
+    }
+
+    // A site that answers every skip with the same page: the second page brings nothing new,
+    // and the list ends there with a note instead of being paged for ever.
+    void listThatRepeatsItselfEnds()
+    {
+        serveList("/search.dll?q=r", {"1201", "1202"});
+        f.site->setHandler([](const FakeSite::Request &r) {
+            FakeSite::Response resp;
+            resp.status = r.path.startsWith("/search.dll?q=r&skip=") ? 200 : 0;
+            resp.body = FakePages::resultList({"1202", "1201"});
+            return resp;
+        });
+        serveList("/search.dll?q=s", {"1211"});
+        serveList("/search.dll?q=s&skip=50", {"1211", "1212"}); // one new number is enough
+        serveList("/search.dll?q=s&skip=100", {});
+        QCOMPARE(harvest({{search("q=r"), 1}, {search("q=s"), 2}}), HarvestEnd::Completed);
+        QCOMPARE(requestsFor("q=r"), 2);
+        QCOMPARE(requestsFor("q=s"), 3);
+        QCOMPARE(storedIn(1), 2);
+        QCOMPARE(storedIn(2), 2);
+        QCOMPARE(harvester->totals().notes, QStringList{QStringLiteral("T4102")});
+        QVERIFY(f.ui.messages.isEmpty());
+    }
+
+    // The numbers seen are those of the list at hand: a bookmark whose first page repeats an
+    // earlier bookmark's items is still paged.
+    void eachListPagesOnItsOwn()
+    {
+        serveList("/search.dll?q=a1", {"1221", "1222"});
+        serveList("/search.dll?q=a1&skip=50", {});
+        serveList("/search.dll?q=a2", {"1221", "1222"});
+        serveList("/search.dll?q=a2&skip=50", {"1223"});
+        serveList("/search.dll?q=a2&skip=100", {});
+        QCOMPARE(harvest({{search("q=a1"), 1}, {search("q=a2"), 1}}), HarvestEnd::Completed);
+        QCOMPARE(requestsFor("q=a2"), 3);
+        QCOMPARE(storedIn(1), 3);
+        QVERIFY(harvester->totals().notes.isEmpty());
+    }
+
+    // The page of 1302 shows item 1399: nothing is stored for either number, the harvest goes
+    // on, and its end names the page once.
+    void pageOfAnotherItemIsNotStored()
+    {
+        serveList("/other/l", {"1301", "1302", "1303"});
+        FakeItem other;
+        other.number = QStringLiteral("1399");
+        f.site->setPage(f.site->itemPath(QStringLiteral("1302")).toLatin1(), other.page());
+        QCOMPARE(harvest({{f.site->base() + "/other/l", 1}}), HarvestEnd::Completed);
+        QCOMPARE(storedIn(1), 2);
+        QCOMPARE(f.field(QStringLiteral("1399"), QStringLiteral("nummer")), QStringLiteral("<none>"));
+        QCOMPARE(f.field(QStringLiteral("1302"), QStringLiteral("nummer")), QStringLiteral("<none>"));
+        QCOMPARE(harvester->totals().skipped, 1);
+        QCOMPARE(harvester->totals().otherItems, QStringList{QStringLiteral("1302 (1399)")});
+        QCOMPARE(f.ui.messages, QStringList{QStringLiteral("T4101")});
+    }
+
+    // An insert SQLite refuses is counted as failed, its text shown, and the harvest goes on.
+    void refusedInsertCountsAsFailed()
+    {
+        QVERIFY(f.db->exec(QStringLiteral("create trigger refuse1402 before insert on item when new.nummer = 1402 "
+                                          "begin select raise(abort, 'refused'); end")));
+        serveList("/other/m", {"1401", "1402", "1403"});
+        QCOMPARE(harvest({{f.site->base() + "/other/m", 1}}), HarvestEnd::Completed);
+        QCOMPARE(storedIn(1), 2);
+        QCOMPARE(harvester->totals().failed, 1);
+        QCOMPARE(harvester->totals().skipped, 0);
+        QCOMPARE(f.ui.plain, QStringList{QStringLiteral("refused")});
+    }
+
+    // A fixed-price page without a bid count and a price too big to be finite are stored, with
+    // NULL where the page gave no number.
+    void itemsWithoutANumberAreStored()
+    {
+        FakeItem fixed;
+        fixed.number = QStringLiteral("1501");
+        fixed.fixedPrice = true;
+        QByteArray page = fixed.page();
+        const qsizetype history = page.indexOf("<tr><td>History:");
+        page.remove(history, page.indexOf('\n', history) + 1 - history);
+        f.site->setPage(f.site->itemPath(QStringLiteral("1501")).toLatin1(), page);
+        FakeItem huge;
+        huge.number = QStringLiteral("1502");
+        huge.price = QString(400, QLatin1Char('9')) + QStringLiteral(".00");
+        f.site->setItem(huge);
+        f.site->setPage("/other/n", FakePages::resultList({"1501", "1502"}));
+        QCOMPARE(harvest({{f.site->base() + "/other/n", 1}}), HarvestEnd::Completed);
+        QVERIFY2(f.ui.plain.isEmpty(), qPrintable(f.ui.plain.join(QLatin1Char('\n'))));
+        QCOMPARE(storedIn(1), 2);
+        QCOMPARE(f.field(QStringLiteral("1501"), QStringLiteral("ifnull(anz_gebote, 'NULL')")), QStringLiteral("NULL"));
+        QCOMPARE(f.field(QStringLiteral("1501"), QStringLiteral("preis")).toDouble(), 10.0);
+        QCOMPARE(f.field(QStringLiteral("1502"), QStringLiteral("ifnull(preis, 'NULL')")), QStringLiteral("NULL"));
     }
 
     void emptyListIsHarmless()

@@ -62,6 +62,7 @@ private slots:
         QCOMPARE(r.out, QStringLiteral("updated=1 deleted=1 skipped=1 failed=0\n"));
         QVERIFY(r.err.contains(QLatin1String("[  0%]")));
         QVERIFY(r.err.contains(QLatin1String("[ 66%]")));
+        QVERIFY(lastLine(r.err).startsWith(QLatin1String("[100%]")));
         QCOMPARE(f.site->requestCount(), 3);
         QCOMPARE(f.field(QStringLiteral("11"), QStringLiteral("preis")).toDouble(), 25.5);
     }
@@ -187,6 +188,7 @@ private slots:
                            QStringLiteral("--product"), QStringLiteral("5")});
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("stored=2 pages=2 failed=0\n"));
+        QVERIFY(lastLine(r.err).startsWith(QLatin1String("[100%]")));
         QCOMPARE(f.db->scalar(QStringLiteral("select count(*) from item where produkt_id = 5")).toInt(), 2);
     }
 
@@ -221,6 +223,58 @@ private slots:
                            QStringLiteral("--product"), QStringLiteral("1")});
         QCOMPARE(r.code, 1);
         QCOMPARE(lastLine(r.out), QStringLiteral("stored=0 pages=1 failed=0"));
+    }
+
+    // Selections that name nothing to work on are errors: exit 1, one line on stderr, nothing
+    // fetched.
+    void nothingToWorkOn_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("update of no product") << QStringList{"update", "--product", "99"}
+                                              << "bidlark-cli: there is no product 99";
+        QTest::newRow("update of numbers not stored") << QStringList{"update", "--items", "31,98,99,98"}
+                                                      << "bidlark-cli: not stored: 98, 99";
+        QTest::newRow("harvest of no product") << QStringList{"harvest", "--product", "7"}
+                                               << "bidlark-cli: there is no product 7";
+        QTest::newRow("harvest of an address into no product")
+            << QStringList{"harvest", "--url", "http://127.0.0.1:1/search.dll?q=x", "--product", "7"}
+            << "bidlark-cli: there is no product 7";
+        QTest::newRow("harvest of a product without bookmark") << QStringList{"harvest", "--product", "1"}
+                                                               << "bidlark-cli: product 1 has no bookmark";
+        QTest::newRow("harvest of no category") << QStringList{"harvest", "--category", "9"}
+                                                << "bidlark-cli: there is no category 9";
+        QTest::newRow("harvest of a category without bookmarks")
+            << QStringList{"harvest", "--category", "1"} << "bidlark-cli: no product of category 1 has a bookmark";
+    }
+
+    void nothingToWorkOn()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, line);
+        QVERIFY(f.db->exec(QStringLiteral("insert into kategorie (id, name) values (1, 'k')")));
+        QVERIFY(f.db->exec(QStringLiteral("insert into produkt (id, name, kat_id, url) values (1, 'a', 1, '')")));
+        QVERIFY(f.addItem(QStringLiteral("31")));
+        const Run r = cli(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(r.err, line + QLatin1Char('\n'));
+        QCOMPARE(f.site->requestCount(), 0);
+    }
+
+    // A run that visited everything but could not write some rows did not do its job.
+    void refusedRowsExitOne()
+    {
+        QVERIFY(f.addItem(QStringLiteral("33")));
+        QVERIFY(f.addItem(QStringLiteral("34")));
+        f.serveItem(QStringLiteral("33"));
+        f.serveItem(QStringLiteral("34"));
+        QVERIFY(f.db->exec(QStringLiteral("create trigger refuse33 before update on item when old.nummer = 33 "
+                                          "begin select raise(abort, 'refused'); end")));
+        const Run r = cli({QStringLiteral("update")});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QStringLiteral("updated=1 deleted=0 skipped=0 failed=1\n"));
+        QCOMPARE(lastLine(r.err), QStringLiteral("bidlark-cli: 1 of the items could not be written"));
     }
 
     void harvestUsage_data()

@@ -311,6 +311,72 @@ private slots:
         QCOMPARE(run->totals().updated, 1);
     }
 
+    // The page of 1401 shows item 1402 (at 77.00): writing it would refresh 1402 from the wrong
+    // page and leave 1401 stale. Neither row takes it; 1402 gets its own page.
+    void pageOfAnotherItemIsNotWritten()
+    {
+        QVERIFY(f.addItem(QStringLiteral("1401")));
+        QVERIFY(f.addItem(QStringLiteral("1402")));
+        FakeItem other;
+        other.number = QStringLiteral("1402");
+        other.price = QStringLiteral("77.00");
+        f.site->setPage(f.site->itemPath(QStringLiteral("1401")).toLatin1(), other.page());
+        f.serveItem(QStringLiteral("1402"), QStringLiteral("3.50"));
+        QCOMPARE(runToEnd(), UpdateEnd::Completed);
+        QCOMPARE(f.field(QStringLiteral("1401"), QStringLiteral("preis")).toDouble(), 1.0);
+        QCOMPARE(f.field(QStringLiteral("1402"), QStringLiteral("preis")).toDouble(), 3.5);
+        QCOMPARE(run->totals().updated, 1);
+        QCOMPARE(run->totals().skipped, 1);
+        QCOMPARE(run->totals().otherItems, QStringList{QStringLiteral("1401 (1402)")});
+        QCOMPARE(f.ui.messages, QStringList{QStringLiteral("T4101")});
+    }
+
+    // A fixed-price page without a bid count, and a price too big to be finite: the row is
+    // refreshed, and the value the page did not give stays as stored.
+    void missingNumberKeepsTheStoredValue()
+    {
+        QVERIFY(f.addItem(QStringLiteral("1451")));
+        QVERIFY(f.addItem(QStringLiteral("1452")));
+        QVERIFY(f.db->exec(QStringLiteral("update item set anz_gebote = 5")));
+        FakeItem fixed;
+        fixed.number = QStringLiteral("1451");
+        fixed.fixedPrice = true;
+        fixed.price = QStringLiteral("8.00");
+        QByteArray page = fixed.page();
+        const qsizetype history = page.indexOf("<tr><td>History:");
+        page.remove(history, page.indexOf('\n', history) + 1 - history);
+        f.site->setPage(f.site->itemPath(QStringLiteral("1451")).toLatin1(), page);
+        f.serveItem(QStringLiteral("1452"), QString(400, QLatin1Char('9')) + QStringLiteral(".00"), 6);
+        QCOMPARE(runToEnd(), UpdateEnd::Completed);
+        QVERIFY2(f.ui.plain.isEmpty(), qPrintable(f.ui.plain.join(QLatin1Char('\n'))));
+        QCOMPARE(run->totals().updated, 2);
+        QCOMPARE(f.field(QStringLiteral("1451"), QStringLiteral("preis")).toDouble(), 8.0);
+        QCOMPARE(f.field(QStringLiteral("1451"), QStringLiteral("anz_gebote")).toInt(), 5);
+        QCOMPARE(f.field(QStringLiteral("1452"), QStringLiteral("preis")).toDouble(), 1.0);
+        QCOMPARE(f.field(QStringLiteral("1452"), QStringLiteral("anz_gebote")).toInt(), 6);
+    }
+
+    // The rows gathered for one transaction meet a database that takes no writes: the run ends
+    // with one message, every row of the batch counts as failed, and none is half written.
+    void readOnlyDatabaseEndsTheRun()
+    {
+        for (const char *n : {"1471", "1472", "1473"}) {
+            QVERIFY(f.addItem(QString::fromLatin1(n)));
+            f.serveItem(QString::fromLatin1(n));
+        }
+        run->setWriteInterval(60000);
+        QVERIFY(f.db->exec(QStringLiteral("pragma query_only = 1")));
+        QCOMPARE(runToEnd(), UpdateEnd::StorageFailed);
+        QVERIFY(f.db->exec(QStringLiteral("pragma query_only = 0")));
+        QCOMPARE(f.ui.messages, QStringList{QStringLiteral("T4107")});
+        QVERIFY(f.ui.plain.isEmpty());
+        QCOMPARE(run->totals().updated, 0);
+        QCOMPARE(run->totals().failed, 3);
+        QVERIFY(run->lastErrorText().contains(QLatin1String("readonly")));
+        QCOMPARE(f.db->scalar(QStringLiteral("select count(*) from item where preis = 1.0")).toInt(), 3);
+        QVERIFY(!run->isRunning());
+    }
+
     void secondStartIsRefused()
     {
         QVERIFY(f.addItem(QStringLiteral("95")));

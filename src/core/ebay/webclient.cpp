@@ -85,6 +85,8 @@ bool WebClient::get(const QString &address, QObject *context, Callback done)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/html"));
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // As many hops as the program's HTTP client always allowed; a loop ends soon.
+    request.setMaximumRedirectsAllowed(MaxRedirects);
 
     m_context = context;
     m_hasContext = context != nullptr;

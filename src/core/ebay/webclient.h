@@ -79,6 +79,7 @@ public:
     static constexpr int DeadlineFactor = 5;
     // No page of the site comes near this; more is a server gone wrong, or a hostile one.
     static constexpr qint64 MaxPageBytes = 20 * 1024 * 1024;
+    static constexpr int MaxRedirects = 15;
 
     explicit WebClient(QObject *parent = nullptr);
     ~WebClient() override;
