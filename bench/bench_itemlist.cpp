@@ -20,6 +20,7 @@
 #include <numeric>
 
 using namespace bidlark;
+using namespace bidlark::gui;
 
 namespace {
 

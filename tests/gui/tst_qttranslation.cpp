@@ -17,6 +17,7 @@
 #include <memory>
 
 using namespace bidlark;
+using bidlark::gui::TFrmMainBL2;
 using bidlark::gui::GuiUserInterface;
 using bidlark::gui::QtTranslation;
 
@@ -80,7 +81,7 @@ private slots:
     void followsThePack()
     {
         auto w = std::make_unique<TFrmMainBL2>(windowConfig(*m_dir), &m_ui);
-        QCOMPARE(w->settings.language, QStringLiteral("german"));
+        QCOMPARE(w->settings().language, QStringLiteral("german"));
         QCOMPARE(w->qtTranslation().locale(), QStringLiteral("de"));
         QCOMPARE(questionButtons(), german());
 

@@ -16,6 +16,7 @@
 #include <QtTest>
 
 using namespace bidlark;
+using namespace bidlark::gui;
 using Kind = CategoryTree::NodeKind;
 
 class TestStoreViews : public QObject

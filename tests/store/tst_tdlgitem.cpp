@@ -15,6 +15,7 @@
 #include <QtTest>
 
 using namespace bidlark;
+using namespace bidlark::gui;
 
 namespace {
 
@@ -200,9 +201,11 @@ private slots:
 
     void failedSaveShowsTheError()
     {
-        QStringList data = pageItem(QStringLiteral("5"));
-        data[3].clear(); // no price: the statement cannot run
-        auto dlg = dialog(0, data);
+        // The database refuses every new item row (an empty number is no longer such a case: it
+        // is stored as NULL).
+        QVERIFY(fx.db.exec(QStringLiteral("create trigger refuse before insert on item "
+                                          "begin select raise(abort, 'refused'); end")));
+        auto dlg = dialog(0, pageItem(QStringLiteral("5")));
         dlg->SelectByName(QStringLiteral("Nikon"));
         QVERIFY(!dlg->Save());
         QCOMPARE(ui.plain.size(), 1);

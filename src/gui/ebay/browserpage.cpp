@@ -6,6 +6,7 @@
 #include "core/app/userinterface.h"
 #include "core/ebay/itemdownload.h"
 #include "core/ebay/itemnumber.h"
+#include "core/ebay/job.h"
 #include "core/ebay/webclient.h"
 #include "core/store/schema.h"
 #include "gui/app/commandregistry.h"
@@ -242,19 +243,12 @@ void BrowserPage::onSavePage(const FetchResult &r, bool quick, bool stored, qint
     const auto error = [this](const QString &message) {
         m_services.ui().showMessageBox(message, m_services.text(TextId::CaptionError), MbError);
     };
-    switch (r.error) {
-    case FetchError::None:
-        break;
-    case FetchError::Connection:
-    case FetchError::Timeout:
-        error(textOr(TextId::ConnectionFailed, r.errorText));
+    if (r.error == FetchError::Aborted) {
         emit saveFinished();
         return;
-    case FetchError::HttpStatus:
-        error(r.errorText);
-        emit saveFinished();
-        return;
-    case FetchError::Aborted:
+    }
+    if (r.error != FetchError::None) {
+        error(FetchErrorMessage(r, m_services.textFunction()));
         emit saveFinished();
         return;
     }
@@ -274,6 +268,11 @@ void BrowserPage::onSavePage(const FetchResult &r, bool quick, bool stored, qint
               page.error);
         break;
     case ItemPageResult::Status::Item: {
+        // A page that names another item would write that item's row: nothing is stored.
+        if (!IsRequestedItem(page, number)) {
+            error(OtherItemMessage(number, page, m_services.textFunction()));
+            break;
+        }
         TDlgItem dlg(m_services.host().dialogParent(), stored ? 1 : 0, m_services.db(), page.item.toList(),
                      m_store.tree(), m_services.textFunction());
         dlg.ApplyLanguage();
