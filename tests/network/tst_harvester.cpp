@@ -164,9 +164,9 @@ private slots:
             return numbers;
         };
         static const QStringList pieces = {"&", "amp;", "&amp;", "item=", "&item=", "1", "2", "0", "9", "\r", "\n",
-                                           "\r\n", ";", "a", "x", " "};
+                                           "\r\n", ";", "a", "m", "p;", "x", " "};
         QRandomGenerator random(2143);
-        for (int i = 0; i < 3000; ++i) {
+        for (int i = 0; i < 5000; ++i) {
             QString page;
             const int n = random.bounded(1, 40);
             for (int k = 0; k < n; ++k)

@@ -6,6 +6,8 @@
 #include "core/ebay/webclient.h"
 #include "core/store/database.h"
 
+#include <limits>
+
 namespace bidlark {
 
 int GetRecordsPerPage(const QString &address, bool *ok)
@@ -44,47 +46,120 @@ void SetSkip(QString &address, int count)
 
 namespace {
 
-// The page with every "&amp;" replaced by "&" until none is left, in one pass: each ";" that
-// completes an "&amp;" at the end of what has been written so far takes its "amp;" back out,
-// which also undoes nested forms ("&amp;amp;") at once. Replacing "&amp;" never overlaps with
-// itself, so this gives what the repeated replacement gives.
+// The page with every "&amp;" replaced by "&" until none is left, in one pass. Taking an "&amp;"
+// out can only make a new one from the "&" it leaves and an "amp;" right after it, so after each
+// one the "amp;" that follow go too ("&amp;amp;amp;" is one "&"). Replacing "&amp;" never
+// overlaps with itself, so this gives what the repeated replacement gives.
+// The next occurrence of `what` (starting with `first`) from `from`, found by its first
+// character: much quicker than a general search for a short key in a long page.
+bool matchesAt(QStringView text, qsizetype at, QLatin1String what)
+{
+    if (at + what.size() > text.size())
+        return false;
+    for (qsizetype i = 0; i < what.size(); ++i) {
+        if (text[at + i] != QLatin1Char(what[i]))
+            return false;
+    }
+    return true;
+}
+
+qsizetype findKey(QStringView text, QChar first, QLatin1String what, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(first, from); at >= 0; at = text.indexOf(first, at + 1)) {
+        if (matchesAt(text, at, what))
+            return at;
+    }
+    return -1;
+}
+
 QString resolveAmpersands(const QString &page)
 {
+    static constexpr QLatin1String entity("&amp;");
+    const QStringView in(page);
+    qsizetype at = findKey(in, u'&', entity, 0);
+    if (at < 0)
+        return page;
     QString out;
     out.reserve(page.size());
-    for (const QChar c : page) {
-        out += c;
-        const qsizetype n = out.size();
-        if (c == u';' && n >= 5 && out.at(n - 5) == u'&' && out.at(n - 4) == u'a' && out.at(n - 3) == u'm'
-            && out.at(n - 2) == u'p')
-            out.chop(4);
+    qsizetype from = 0;
+    while (at >= 0) {
+        out += in.mid(from, at - from + 1); // up to and with the "&"
+        from = at + entity.size();
+        while (matchesAt(in, from, QLatin1String("amp;")))
+            from += 4;
+        at = findKey(in, u'&', entity, from);
     }
+    out += in.mid(from);
     return out;
+}
+
+// The page without its carriage-return/line-feed pairs (one pass, as QString::remove does it).
+QString removeLineBreakPairs(const QString &page)
+{
+    static constexpr QLatin1String pair("\r\n");
+    const QStringView in(page);
+    qsizetype at = findKey(in, u'\r', pair, 0);
+    if (at < 0)
+        return page;
+    QString out;
+    out.reserve(page.size());
+    qsizetype from = 0;
+    while (at >= 0) {
+        out += in.mid(from, at - from);
+        from = at + pair.size();
+        at = findKey(in, u'\r', pair, from);
+    }
+    out += in.mid(from);
+    return out;
+}
+
+// The value of a run of decimal digits; false when there is none or it does not fit 64 bits.
+bool digitsValue(QStringView digits, qint64 *value)
+{
+    if (digits.isEmpty())
+        return false;
+    qint64 v = 0;
+    for (const QChar c : digits) {
+        const int d = c.unicode() - u'0';
+        if (v > (std::numeric_limits<qint64>::max() - d) / 10)
+            return false;
+        v = v * 10 + d;
+    }
+    *value = v;
+    return true;
 }
 
 } // namespace
 
 QStringList CollectItemNumbers(QString page)
 {
-    page = resolveAmpersands(page);
-    page.remove(QStringLiteral("\r\n"));
+    page = removeLineBreakPairs(resolveAmpersands(page));
 
-    static const QString key = QStringLiteral("&item=");
+    static constexpr QLatin1String key("&item=");
+    const QStringView text(page);
     QStringList numbers;
-    QSet<QString> seen;
-    for (qsizetype at = page.indexOf(key); at >= 0; at = page.indexOf(key, at + key.size() - 1)) {
+    // Numbers count as the same when their texts are. Without leading zeros text and value go
+    // together, so the value is the key; the rare text with leading zeros is kept as text.
+    QSet<qint64> seen;
+    QSet<QStringView> seenWithZeros; // views into page, which outlives the set
+    for (qsizetype at = findKey(text, u'&', key, 0); at >= 0; at = findKey(text, u'&', key, at + key.size() - 1)) {
         // The digits right after the key, within the 32 characters that begin at it.
         const qsizetype first = at + key.size();
-        const qsizetype limit = qMin(page.size(), at + 32);
+        const qsizetype limit = qMin(text.size(), at + 32);
         qsizetype end = first;
-        while (end < limit && page.at(end) >= u'0' && page.at(end) <= u'9')
+        while (end < limit && text[end] >= u'0' && text[end] <= u'9')
             ++end;
-        const QString digits = page.mid(first, end - first);
-        bool ok = false;
-        const qint64 n = digits.toLongLong(&ok);
-        if (ok && n != 0 && !seen.contains(digits)) {
-            seen.insert(digits);
-            numbers << digits;
+        const QStringView digits = text.mid(first, end - first);
+        qint64 n = 0;
+        if (!digitsValue(digits, &n) || n == 0)
+            continue;
+        const bool fresh = digits.front() == u'0' ? !seenWithZeros.contains(digits) : !seen.contains(n);
+        if (fresh) {
+            if (digits.front() == u'0')
+                seenWithZeros.insert(digits);
+            else
+                seen.insert(n);
+            numbers << digits.toString();
         }
     }
     return numbers;
