@@ -74,7 +74,8 @@ QList<int> messageIds()
            + range(1147, 1155) + range(1322, 1326) + range(1180, 1183) + QList<int>{1189, 1191}
            + range(1285, 1289) + range(1304, 1307) + range(1346, 1350)
            + QList<int>{4150} // a category or product without a name
-           + range(4100, 4108); // update and harvest: other item, paging stopped, download limits, storage
+           + range(4100, 4108)  // update and harvest: other item, paging stopped, download limits, storage
+           + range(4200, 4209); // the window's status messages, the browser's start text, help
 }
 
 QList<int> allIds()
@@ -120,6 +121,12 @@ const std::map<int, QString> &expectedConversions()
         {4106, QStringLiteral("%s")},       // answer not usable: reason
         {4107, QStringLiteral("%s")},       // database takes no writes: SQLite's text
         {4108, QStringLiteral("%d %s %s")}, // HTTP error: status, reason, address
+        {4200, QStringLiteral("%s")},          // browser start text: home address
+        {4201, QStringLiteral("%d %d %d %d")}, // update summary: updated, deleted, skipped, failed
+        {4203, QStringLiteral("%d %d %d %d")}, // harvest summary: stored, pages, skipped, failed
+        {4205, QStringLiteral("%s")},          // bookmark saved: product
+        {4206, QStringLiteral("%s")},          // item stored: number
+        {4207, QStringLiteral("%s")},          // help page missing: file
     };
     return table;
 }

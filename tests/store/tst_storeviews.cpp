@@ -185,6 +185,30 @@ private slots:
         QVERIFY(node(QStringLiteral("Dave's lens")));
     }
 
+    // A name edited to nothing is refused: the database and the tree keep the old one.
+    void emptyRenameKeepsTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("   ");
+    }
+    void emptyRenameKeepsTheName()
+    {
+        QFETCH(QString, name);
+        const qint64 k = fx.category(QStringLiteral("K"));
+        const qint64 p = fx.product(QStringLiteral("P"), k);
+        tree->FillTree();
+        node(QStringLiteral("P"))->setText(0, name);
+        node(QStringLiteral("K"))->setText(0, name);
+        QCOMPARE(fx.db.scalar(QStringLiteral("select name from produkt where id = %1").arg(p)), QStringLiteral("P"));
+        QCOMPARE(fx.db.scalar(QStringLiteral("select name from kategorie where id = %1").arg(k)), QStringLiteral("K"));
+        QVERIFY(node(QStringLiteral("P")));
+        QVERIFY(node(QStringLiteral("K")));
+        // the edit after the refused one is compared with the name kept, and goes through
+        node(QStringLiteral("P"))->setText(0, QStringLiteral("Q"));
+        QCOMPARE(fx.db.scalar(QStringLiteral("select name from produkt where id = %1").arg(p)), QStringLiteral("Q"));
+    }
+
     void deleteProductAsksOnce()
     {
         const qint64 k = fx.category(QStringLiteral("K"));

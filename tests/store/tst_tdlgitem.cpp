@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(dlg->windowTitle(), QStringLiteral("text 1061"));
         QCOMPARE(dlg->findChild<QStackedWidget *>()->currentIndex(), 0);
         QCOMPARE(dlg->findChild<QLineEdit *>(QStringLiteral("dfBezeichnung"))->text(), QStringLiteral("Dave's Nikon F3"));
-        QCOMPARE(dlg->findChild<QLineEdit *>(QStringLiteral("dfPrice"))->text(), QStringLiteral("US $ 120.5"));
+        QCOMPARE(dlg->findChild<QLineEdit *>(QStringLiteral("dfPrice"))->text(), QStringLiteral("US $ 120.50"));
         QCOMPARE(dlg->findChild<QLineEdit *>(QStringLiteral("dfFirstBid"))->text(), QString());
         QVERIFY(!dlg->findChild<QLineEdit *>(QStringLiteral("dfEnde"))->text().isEmpty());
         // the copied tree holds the special nodes and nothing is selected: save disabled
@@ -164,7 +164,7 @@ private slots:
         data << QStringLiteral(" ");
         auto dlg = dialog(1, data);
         QCOMPARE(dlg->windowTitle(), QStringLiteral("text 1062"));
-        QCOMPARE(dlg->findChild<QLineEdit *>(QStringLiteral("dfFirstBid"))->text(), QStringLiteral("EUR 20.0"));
+        QCOMPARE(dlg->findChild<QLineEdit *>(QStringLiteral("dfFirstBid"))->text(), QStringLiteral("EUR 20.00"));
         QCOMPARE(dlg->SelectedName(), QStringLiteral("Nikon"));
         dlg->tree()->setCurrentItem(find(dlg->tree(), QStringLiteral("Canon")));
         QVERIFY(dlg->Save());

@@ -1,4 +1,5 @@
 #include "gui/analysis/statisticspage.h"
+#include "gui/app/plaintext.h"
 
 #include "core/analysis/itemfilter.h"
 #include "core/app/textformat.h"
@@ -125,7 +126,7 @@ void StatisticsPage::ShowFilterState()
     lines << t(1323) + QStringLiteral(" = ") + orDashes(filter.region);
     const auto bound = [](const QString &v) { return v.isEmpty() ? QStringLiteral(" - ") : v; };
     lines << FormatText(t(1324), {bound(filter.priceFrom), bound(filter.priceTo)});
-    button->setToolTip(lines.join(QLatin1Char('\n')));
+    button->setToolTip(plainToolTip(lines.join(QLatin1Char('\n'))));
 }
 
 } // namespace bidlark::gui

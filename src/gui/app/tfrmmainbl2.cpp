@@ -1,5 +1,6 @@
 #include "gui/app/tfrmmainbl2.h"
 
+#include "core/app/textformat.h"
 #include "core/app/textids.h"
 #include "core/app/userinterface.h"
 #include "core/store/schema.h"
@@ -504,9 +505,9 @@ void TFrmMainBL2::showHelp()
 {
     const QString file = HelpFileName();
     if (!QFileInfo::exists(file)) {
-        QString message = LangText(TextId::HelpMissing);
-        message = message.isEmpty() ? file : message.replace(QLatin1String("%s"), file);
-        m_ui->showMessageBox(message, LangText(TextId::CaptionError), MbError);
+        const QString format = LangText(TextId::HelpMissing);
+        m_ui->showMessageBox(format.isEmpty() ? file : FormatText(format, {file}), LangText(TextId::CaptionError),
+                             MbError);
         return;
     }
     if (!m_help)

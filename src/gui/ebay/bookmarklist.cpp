@@ -1,4 +1,5 @@
 #include "gui/ebay/bookmarklist.h"
+#include "gui/app/plaintext.h"
 
 #include "core/ebay/bookmarks.h"
 
@@ -17,7 +18,7 @@ void FillBookmarkList(QTreeWidget *lvBookmark, Database &db)
     for (const BookmarkEntry &b : BookmarkOverview(db)) {
         auto *row = new QTreeWidgetItem(QStringList{b.category, b.product, b.url});
         row->setData(0, ProductIdRole, b.productId);
-        row->setToolTip(2, b.url);
+        row->setToolTip(2, plainToolTip(b.url));
         rows << row;
     }
     lvBookmark->addTopLevelItems(rows);

@@ -213,20 +213,24 @@ void CategoryTree::onItemChanged(QTreeWidgetItem *node, int column)
     if (m_quiet || column != 0 || !node || !m_catalog)
         return;
     const QString name = node->text(0);
-    if (name == node->data(0, NameRole).toString())
+    const QString before = node->data(0, NameRole).toString();
+    if (name == before)
         return; // an icon or data change, not an edit
-    {
+    const qint64 id = nodeId(node);
+    if (id == 0) {
         QuietScope quiet(m_quiet);
         node->setData(0, NameRole, name);
-    }
-    const qint64 id = nodeId(node);
-    if (id == 0)
         return;
-    // A failed rename keeps the new text until the next fill; the error has been shown.
-    if (node->parent())
-        m_catalog->renameProduct(id, name);
-    else
-        m_catalog->renameCategory(id, name);
+    }
+    const bool renamed = node->parent() ? m_catalog->renameProduct(id, name) : m_catalog->renameCategory(id, name);
+    QuietScope quiet(m_quiet);
+    if (renamed) {
+        node->setData(0, NameRole, name);
+    } else {
+        // The database kept the old name (an empty name, or the statement failed and its error
+        // has been shown): so does the tree.
+        node->setText(0, before);
+    }
 }
 
 QTreeWidgetItem *CategoryTree::newCategory()

@@ -1,4 +1,5 @@
 #include "gui/store/itemlistmodel.h"
+#include "gui/app/plaintext.h"
 
 #include "core/store/itemcolumns.h"
 
@@ -192,7 +193,7 @@ QVariant ItemListModel::data(const QModelIndex &index, int role) const
         }
         return {};
     case Qt::ToolTipRole:
-        return rowTip(index.row());
+        return plainToolTip(rowTip(index.row()));
     case ProductIdRole:
         return r.productId;
     case NumberRole:

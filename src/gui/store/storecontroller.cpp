@@ -2,6 +2,7 @@
 
 #include "core/analysis/itemfilter.h"
 #include "core/app/textformat.h"
+#include "core/app/textids.h"
 #include "core/app/userinterface.h"
 #include "core/store/database.h"
 #include "core/store/itemlistquery.h"
@@ -126,7 +127,7 @@ void StoreController::readIntoList(const QString &sql)
         WaitCursor wait;
         FrozenDrawing frozen(m_list);
         // Errors of the list query are not reported: the list shows the rows read so far.
-        ItemListQuery::read(m_db, sql, ItemCellFormat::now(m_text ? m_text(1221) : QString()), rows);
+        ItemListQuery::read(m_db, sql, ItemCellFormat::now(m_text ? m_text(TextId::RemainingTime) : QString(), m_locale), rows);
         m_list->itemModel()->setRows(std::move(rows));
         m_list->sizeColumns();
     }
@@ -280,7 +281,7 @@ void StoreController::findNext(const QString &text, bool wholeWord, bool down)
     const ItemSearch::Result r =
         m_search->next(m_db, text, wholeWord, down, m_filter ? m_filter->FilterCondition(true) : QString());
     if (!r.found) {
-        m_ui.showMessageBox(text + m_text(1120), m_text(1188), MbInformation);
+        m_ui.showMessageBox(text + m_text(TextId::NotFound), m_text(TextId::CaptionInformation), MbInformation);
         return;
     }
     if (r.beep) {

@@ -3,6 +3,7 @@
 #include "core/store/catalog.h"
 #include "gui/store/finddialog.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 
@@ -40,6 +41,8 @@ public:
     ~StoreController() override;
 
     Catalog &catalog() { return m_catalog; }
+    // The language pack's locale: dates in the list are its texts.
+    void setLocale(const QLocale &locale) { m_locale = locale; }
     CategoryTree *tree() const { return m_tree; }
     ItemListView *list() const { return m_list; }
 
@@ -98,6 +101,7 @@ private:
     Catalog m_catalog;
     QPointer<FindDialog> m_findDialog;
     std::unique_ptr<ItemSearch> m_search;
+    QLocale m_locale;
 };
 
 } // namespace bidlark::gui

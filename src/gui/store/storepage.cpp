@@ -121,6 +121,9 @@ void StorePage::connectCommands()
         });
     }
     // The list's selection changes what the commands may do.
+    // A search that went past the last match starts again from the top: say so.
+    connect(m_store, &StoreController::beep, this,
+            [this] { m_services.host().showStatus(m_services.text(TextId::FindAtEnd)); });
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { m_services.host().refreshCommandStates(); });
 }
@@ -141,6 +144,7 @@ void StorePage::start()
 void StorePage::applyLanguage()
 {
     m_tree->setTextFunction(m_services.textFunction());
+    m_store->setLocale(m_services.locale());
     if (QTreeWidgetItem *first = m_tree->topLevelItem(0))
         first->setText(0, m_services.text(TextId::AlarmNode));
     setItemListColumns();

@@ -1,5 +1,10 @@
 #include "gui/store/tdlgitem.h"
 
+#include "core/app/language.h"
+#include "core/app/textids.h"
+#include "core/store/itemlistquery.h"
+#include "gui/app/plaintext.h"
+
 #include "core/app/userinterface.h"
 #include "core/ebay/ebaydatetime.h"
 #include "core/ebay/itempageparser.h"
@@ -94,6 +99,11 @@ void TDlgItem::buildUi()
         auto *edit = new QLineEdit(tabSingle);
         edit->setObjectName(QLatin1String(name));
         edit->setReadOnly(true);
+        // Shown as what it is: a value to read and copy, not a field to type in.
+        QPalette look = edit->palette();
+        look.setColor(QPalette::Base, look.color(QPalette::Window));
+        edit->setPalette(look);
+        edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * 24);
         m_lbl[label] = new QLabel(QString::fromUtf8(caption), tabSingle);
         m_lbl[label]->setObjectName(QLatin1String(labelName));
         form->addRow(m_lbl[label], edit);
@@ -101,6 +111,8 @@ void TDlgItem::buildUi()
     };
     dfNummer = field("dfNummer", 1, "lbl1", "Nummer");
     dfBezeichnung = field("dfBezeichnung", 2, "lbl2", "Bezeichnung");
+    // Wide enough for a typical title.
+    dfBezeichnung->setMinimumWidth(dfBezeichnung->fontMetrics().averageCharWidth() * 56);
     dfPrice = field("dfPrice", 3, "lbl3", "Aktueller Preis");
     dfFirstBid = field("dfFirstBid", 4, "lbl4", "Erstes Gebot");
     dfAnzahl = field("dfAnzahl", 5, "lbl5", "Menge");
@@ -195,20 +207,22 @@ void TDlgItem::fillSingle()
     const QString currency = shown(m_data.value(ParsedItem::Currency));
     dfBezeichnung->setText(shown(m_data.value(ParsedItem::Title)));
     dfNummer->setText(m_data.value(ParsedItem::Number));
-    dfPrice->setText(currency + QLatin1Char(' ') + m_data.value(ParsedItem::Price));
-    const QString firstBid = m_data.value(ParsedItem::FirstBid);
+    dfPrice->setText(currency + QLatin1Char(' ') + PriceText(m_data.value(ParsedItem::Price)));
+    const QString firstBid = m_data.value(ParsedItem::FirstBid).isEmpty() ? QString()
+                                                                          : PriceText(m_data.value(ParsedItem::FirstBid));
     dfFirstBid->setText(firstBid.isEmpty() ? QString() : QString(currency + QLatin1Char(' ') + firstBid));
     dfAnzahl->setText(m_data.value(ParsedItem::Quantity));
     dfAnz_Geb->setText(m_data.value(ParsedItem::Bids));
     dfBeendet->setText(m_data.value(ParsedItem::Ended));
-    dfStart->setText(TEbayDateTime::fromStoredText(m_data.value(ParsedItem::Start)).LocalText(false));
-    dfEnde->setText(TEbayDateTime::fromStoredText(m_data.value(ParsedItem::End)).LocalText(false));
+    const QLocale locale = Language::localeFromName(text(TextId::Locale));
+    dfStart->setText(TEbayDateTime::fromStoredText(m_data.value(ParsedItem::Start)).LocalText(false, locale));
+    dfEnde->setText(TEbayDateTime::fromStoredText(m_data.value(ParsedItem::End)).LocalText(false, locale));
     // The fields are narrow: show each text from its start (a line edit scrolls to its end after
     // setText), and the whole of it as a tip.
     for (QLineEdit *edit :
          {dfNummer, dfBezeichnung, dfPrice, dfFirstBid, dfAnzahl, dfAnz_Geb, dfBeendet, dfStart, dfEnde}) {
         edit->setCursorPosition(0);
-        edit->setToolTip(edit->text());
+        edit->setToolTip(plainToolTip(edit->text()));
     }
 }
 
