@@ -1,4 +1,5 @@
 #include "core/app/settings.h"
+#include "core/ebay/job.h"
 #include "core/ebay/webclient.h"
 #include "support/fakesite.h"
 
@@ -161,6 +162,46 @@ private slots:
         QVERIFY(r.body.isEmpty());
         QVERIFY(!client.isBusy());
         QVERIFY(t.elapsed() < 5000);
+    }
+
+    // What the user is shown for each way a download fails: the pack's text with its values,
+    // or the client's own description when the pack lacks the text.
+    void messages_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("connection") << int(FetchError::Connection) << qint64(0) << "1067";
+        QTest::newRow("time-out") << int(FetchError::Timeout) << qint64(0) << "1067";
+        QTest::newRow("deadline") << int(FetchError::Deadline) << qint64(1500) << "4105 http://s/p 2";
+        QTest::newRow("too large") << int(FetchError::TooLarge) << qint64(20 * 1024 * 1024) << "4104 http://s/p 20 MB";
+        QTest::newRow("small cap") << int(FetchError::TooLarge) << qint64(64 * 1024) << "4104 http://s/p 64 KB";
+        QTest::newRow("bad answer") << int(FetchError::BadAnswer) << qint64(0) << "4106 what the library said";
+        QTest::newRow("status") << int(FetchError::HttpStatus) << qint64(0) << "4108 503 Service Unavailable http://s/p";
+        QTest::newRow("cancelled") << int(FetchError::Aborted) << qint64(0) << "what the library said";
+        QTest::newRow("none") << int(FetchError::None) << qint64(0) << "";
+    }
+
+    void messages()
+    {
+        QFETCH(int, error);
+        QFETCH(qint64, limit);
+        QFETCH(QString, shown);
+        FetchResult r;
+        r.error = FetchError(error);
+        r.limit = limit;
+        r.httpStatus = 503;
+        r.httpReason = QStringLiteral("Service Unavailable");
+        r.url = QUrl(QStringLiteral("http://s/p"));
+        r.errorText = QStringLiteral("what the library said");
+        const auto pack = [](int id) {
+            const QHash<int, QString> formats = {{1067, "1067"},        {4104, "4104 %s %s"}, {4105, "4105 %s %d"},
+                                                 {4106, "4106 %s"},     {4108, "4108 %d %s %s"}};
+            return formats.value(id);
+        };
+        QCOMPARE(FetchErrorMessage(r, pack), shown);
+        if (r.error != FetchError::None)
+            QCOMPARE(FetchErrorMessage(r, {}), r.errorText);
     }
 
     void deadlineIsAMultipleOfTheTimeout()
