@@ -275,7 +275,8 @@ private slots:
         pack.write("1011=Speichern\n1115=Gespeichert\n1067=Keine Verbindung\n1072=%d von %d\n"
                    "1075=Update beenden?\n1078=Nicht erreichbar\n1166=Lesezeichen ersetzen?\n1185=Fehler\n"
                    "1186=Frage\n1190=Seite %d: %d von %d\n1193=Ernte beenden?\n1218=Ungueltig\n"
-                   "1219=Unbekannte Seite\n");
+                   "1219=Unbekannte Seite\n4201=Aktualisiert %d, geloescht %d, uebersprungen %d, fehlgeschlagen %d\n"
+                   "4203=Neu %d, Seiten %d, uebersprungen %d, fehlgeschlagen %d\n4206=Artikel %s gespeichert\n");
     }
 
     void cleanup()
@@ -554,6 +555,8 @@ private slots:
         QCOMPARE(field(*w, QStringLiteral("7003"), QStringLiteral("preis")), thirdPrice);
         verifyIdle(*w);
         QVERIFY(p.mnuSaveList->isEnabled());
+        // However the run ended, the status bar says what it did.
+        QVERIFY2(p.statusPanel->text().startsWith(QStringLiteral("Aktualisiert")), qPrintable(p.statusPanel->text()));
     }
 
     void cancelRestoresCommandsAndStrip()
@@ -821,6 +824,68 @@ private slots:
         QCOMPARE(p.aSaveItem->text(), QStringLiteral("Gespeichert"));
         QVERIFY(p.aSaveItem->isEnabled());
         QVERIFY(m_ui.messages.isEmpty());
+        // The list of the product on screen shows the row, and the status bar says what happened.
+        QCOMPARE(list(*w)->itemModel()->rowCount(), 1);
+        QCOMPARE(list(*w)->itemModel()->itemRow(0).cells[TagNumber], QStringLiteral("8001"));
+        QVERIFY2(p.statusPanel->text().contains(QStringLiteral("8001")), qPrintable(p.statusPanel->text()));
+    }
+
+    // The alarm and watched-items nodes never show the rows of the product selected before.
+    void specialNodesShowNoStaleRows_data()
+    {
+        QTest::addColumn<int>("node");
+        QTest::newRow("alarm") << 0;
+        QTest::newRow("watched") << 1;
+    }
+    void specialNodesShowNoStaleRows()
+    {
+        QFETCH(int, node);
+        auto w = makeWindow();
+        const WindowParts p = ui(w);
+        const qint64 cat = addCategory(*w, QStringLiteral("K"));
+        const qint64 prod = addProduct(*w, cat, QStringLiteral("Leica"));
+        addItem(*w, prod, QStringLiteral("8101"));
+        addItem(*w, prod, QStringLiteral("8102"));
+        selectProduct(*w, prod);
+        QCOMPARE(list(*w)->itemModel()->rowCount(), 2);
+        selectRows(*w, {QStringLiteral("8101")});
+        w->RefreshActionStates();
+        QVERIFY(p.aEditItem->isEnabled());
+        p.pageData->setCurrentIndex(int(DataPage::Statistics));
+        tree(*w)->setCurrentItem(tree(*w)->topLevelItem(node));
+        QCOMPARE(p.pageData->currentIndex(), int(DataPage::List));
+        QCOMPARE(list(*w)->itemModel()->rowCount(), 0);
+        w->RefreshActionStates();
+        for (QAction *a : {p.aEditItem, p.aDeleteItem, p.aItemInBrowser, p.aViewSellerItems})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    }
+
+    // The end of the session (SIGTERM) during an update: no question, the run stops at its
+    // current step, and the window closes normally with the settings written.
+    void terminateDuringAnUpdate()
+    {
+        auto w = makeWindow();
+        const WindowParts p = ui(w);
+        const qint64 cat = addCategory(*w, QStringLiteral("K"));
+        const qint64 prod = addProduct(*w, cat, QStringLiteral("Leica"));
+        for (const QString &n : {QStringLiteral("8201"), QStringLiteral("8202")}) {
+            addItem(*w, prod, n);
+            FakeSite::Response silent;
+            silent.mode = FakeSite::Response::NeverAnswer;
+            m_site->setItemResponse(n, silent);
+        }
+        QSignalSpy done(w.get(), &TFrmMainBL2::shutDownDone);
+        p.aAutoUpdate->trigger();
+        QVERIFY(busy(*w, JobCoordinator::Update));
+        QElapsedTimer clock;
+        clock.start();
+        w->terminate();
+        QTRY_VERIFY_WITH_TIMEOUT(w->isShutDown(), 10000);
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(done.count(), 1);
+        QVERIFY(m_ui.questions.isEmpty());
+        QVERIFY(QFile::exists(iniFile()));
+        QVERIFY(!w->database().isOpen());
     }
 
     void saveShowsTheDialogAndRemembersTheProduct()

@@ -75,7 +75,8 @@ QList<int> messageIds()
            + range(1285, 1289) + range(1304, 1307) + range(1346, 1350)
            + QList<int>{4150} // a category or product without a name
            + range(4100, 4108)  // update and harvest: other item, paging stopped, download limits, storage
-           + range(4200, 4209); // the window's status messages, the browser's start text, help
+           + range(4200, 4209)  // the window's status messages, the browser's start text, help
+           + range(4210, 4216); // the find dialog
 }
 
 QList<int> allIds()

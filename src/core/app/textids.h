@@ -84,4 +84,15 @@ inline constexpr int HelpMissing = 4207;    // %s: the help file
 inline constexpr int HelpTitle = 4208;
 inline constexpr int Cancelled = 4209;
 
+// The item search's dialog.
+inline constexpr int FindTitle = 1158;
+inline constexpr int FindWhat = 4210;
+inline constexpr int FindWholeWord = 4211;
+inline constexpr int FindMatchCase = 4212;
+inline constexpr int FindDirection = 4213;
+inline constexpr int FindUp = 4214;
+inline constexpr int FindDown = 4215;
+inline constexpr int FindNext = 4216;
+inline constexpr int FindCancel = 1060;
+
 } // namespace bidlark::TextId

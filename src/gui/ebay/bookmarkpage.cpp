@@ -228,8 +228,11 @@ void BookmarkPage::onHarvestFinished()
     if (m_services.jobs().jobEnded(JobCoordinator::Harvest))
         return;
     const HarvestTotals &t = m_harvester->totals();
-    m_services.host().showStatus(FormatText(m_services.text(TextId::HarvestSummary),
-                                            {t.stored, t.pages, t.skipped, 0}));
+    QString summary = FormatText(m_services.text(TextId::HarvestSummary), {t.stored, t.pages, t.skipped, t.failed});
+    // Why the paging of a list stopped early, when it did.
+    for (const QString &note : t.notes)
+        summary += QLatin1Char(' ') + note;
+    m_services.host().showStatus(summary);
     // The item list shows what came in, as if the remembered node were selected again.
     if (!direct)
         m_store.reselect(m_harvestNodeKind, m_harvestNodeId);

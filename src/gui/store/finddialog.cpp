@@ -1,5 +1,7 @@
 #include "gui/store/finddialog.h"
 
+#include "core/app/textids.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,7 +19,7 @@ FindDialog::FindDialog(QWidget *parent) : QDialog(parent)
     setWindowTitle(tr("Suchen"));
     setModal(false);
 
-    auto *label = new QLabel(tr("Suchen &nach:"), this);
+    auto *label = m_label = new QLabel(tr("Suchen &nach:"), this);
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("findText"));
     label->setBuddy(m_text);
@@ -25,7 +27,7 @@ FindDialog::FindDialog(QWidget *parent) : QDialog(parent)
     m_wholeWord->setObjectName(QStringLiteral("wholeWord"));
     m_matchCase = new QCheckBox(tr("&Groß-/Kleinschreibung"), this);
     m_matchCase->setEnabled(false);
-    auto *direction = new QGroupBox(tr("Richtung"), this);
+    auto *direction = m_direction = new QGroupBox(tr("Richtung"), this);
     m_up = new QRadioButton(tr("Nach &oben"), direction);
     m_up->setObjectName(QStringLiteral("up"));
     m_down = new QRadioButton(tr("Nach &unten"), direction);
@@ -39,7 +41,7 @@ FindDialog::FindDialog(QWidget *parent) : QDialog(parent)
     m_next->setObjectName(QStringLiteral("findNext"));
     m_next->setDefault(true);
     m_next->setEnabled(false);
-    auto *cancel = new QPushButton(tr("Abbrechen"), this);
+    auto *cancel = m_cancel = new QPushButton(tr("Abbrechen"), this);
     connect(m_text, &QLineEdit::textChanged, this, [this](const QString &t) { m_next->setEnabled(!t.isEmpty()); });
     connect(m_next, &QPushButton::clicked, this, [this] { emit findNext(findText(), wholeWord(), down()); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
@@ -63,6 +65,24 @@ FindDialog::FindDialog(QWidget *parent) : QDialog(parent)
     auto *main = new QHBoxLayout(this);
     main->addLayout(left);
     main->addLayout(buttons);
+}
+
+void FindDialog::ApplyLanguage(const std::function<QString(int)> &text)
+{
+    const auto set = [&text](int id, const std::function<void(const QString &)> &apply) {
+        const QString t = text ? text(id) : QString();
+        if (!t.isEmpty())
+            apply(t);
+    };
+    set(TextId::FindTitle, [this](const QString &t) { setWindowTitle(t); });
+    set(TextId::FindWhat, [this](const QString &t) { m_label->setText(t); });
+    set(TextId::FindWholeWord, [this](const QString &t) { m_wholeWord->setText(t); });
+    set(TextId::FindMatchCase, [this](const QString &t) { m_matchCase->setText(t); });
+    set(TextId::FindDirection, [this](const QString &t) { m_direction->setTitle(t); });
+    set(TextId::FindUp, [this](const QString &t) { m_up->setText(t); });
+    set(TextId::FindDown, [this](const QString &t) { m_down->setText(t); });
+    set(TextId::FindNext, [this](const QString &t) { m_next->setText(t); });
+    set(TextId::FindCancel, [this](const QString &t) { m_cancel->setText(t); });
 }
 
 QString FindDialog::findText() const

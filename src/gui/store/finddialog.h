@@ -2,7 +2,11 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -23,6 +27,8 @@ public:
     bool wholeWord() const;
     bool down() const;
     void setFindText(const QString &text);
+    // Captions from the language pack; an empty text keeps the caption shown.
+    void ApplyLanguage(const std::function<QString(int)> &text);
 
 signals:
     void findNext(const QString &text, bool wholeWord, bool down);
@@ -34,6 +40,9 @@ private:
     QRadioButton *m_up;
     QRadioButton *m_down;
     QPushButton *m_next;
+    QPushButton *m_cancel;
+    QLabel *m_label;
+    QGroupBox *m_direction;
 };
 
 } // namespace bidlark::gui

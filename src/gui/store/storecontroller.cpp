@@ -262,6 +262,7 @@ void StoreController::showFindDialog(QWidget *parent)
 {
     if (!m_findDialog) {
         m_findDialog = new FindDialog(parent);
+        m_findDialog->ApplyLanguage(m_text);
         connect(m_findDialog, &FindDialog::findNext, this, &StoreController::findNext);
     }
     m_search->reset();
