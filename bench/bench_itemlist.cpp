@@ -20,7 +20,6 @@
 #include <numeric>
 
 using namespace bidlark;
-using namespace bidlark::gui;
 
 namespace {
 

@@ -21,6 +21,9 @@
 
 #include <cstdlib>
 
+using bidlark::gui::MainWindowConfig;
+using bidlark::gui::TFrmMainBL2;
+
 namespace {
 
 MainWindowConfig configIn(const QString &folder, const QString &dbFile)
@@ -41,7 +44,7 @@ int startWindow(const MainWindowConfig &config)
     TFrmMainBL2 window(config, &ui);
     window.show();
     QApplication::processEvents();
-    return window.tv->topLevelItemCount();
+    return window.findChild<QTreeWidget *>(QStringLiteral("tv"))->topLevelItemCount();
 }
 
 void BM_StartUp_NewUser(benchmark::State &state)

@@ -216,8 +216,12 @@ private slots:
         for (const auto &args : progress)
             labels << args.at(1).toString();
         QCOMPARE(labels, (QStringList{"1/0/2", "1/1/2", "2/0/1", "2/1/1"}));
-        QCOMPARE(progress.at(1).at(0).toInt(), 50);
-        QCOMPARE(progress.at(3).at(0).toInt(), 100);
+        // The bar covers the whole harvest: the first page takes half of it, the second a
+        // quarter; it only moves forward and reaches 100 at the end.
+        QList<int> percents;
+        for (const auto &args : progress)
+            percents << args.at(0).toInt();
+        QCOMPARE(percents, (QList<int>{0, 25, 50, 100}));
     }
 
     void pageSizeKeyAndReplacedSkip()

@@ -1,5 +1,7 @@
 #include "core/ebay/harvester.h"
 
+#include <cmath>
+
 #include "core/app/userinterface.h"
 #include "core/app/textformat.h"
 #include "core/ebay/itemdownload.h"
@@ -302,6 +304,19 @@ void Harvester::onListPage(const FetchResult &result)
     nextItem();
 }
 
+// How far the whole harvest has come. How many pages a list has is known only at its end: each
+// bookmark takes an equal share, and within it the first page half of that share, the second
+// a quarter, and so on, so the bar only ever moves forward.
+int Harvester::wholeHarvestPercent() const
+{
+    const int count = static_cast<int>(m_numbers.size());
+    const double pageStart = 1.0 - std::pow(0.5, m_page - 1);
+    const double pageSpan = std::pow(0.5, m_page);
+    const double within = pageStart + (count > 0 ? pageSpan * m_item / count : 0.0);
+    const double whole = (m_bookmark + within) / qMax(1, static_cast<int>(m_bookmarks.size()));
+    return qBound(0, static_cast<int>(whole * 100.0), 99);
+}
+
 void Harvester::nextItem()
 {
     if (!isRunning())
@@ -319,8 +334,7 @@ void Harvester::nextItem()
     if (format.isEmpty())
         format = QStringLiteral("%d: %d / %d");
     m_lastPageLabel = FormatText(format, {m_page, count, count});
-    emit progress(static_cast<int>(qint64(m_item) * 100 / count),
-                  FormatText(format, {m_page, m_item, count}));
+    emit progress(wholeHarvestPercent(), FormatText(format, {m_page, m_item, count}));
     if (!isRunning())
         return;
     m_fetcher->FetchAndStoreItem(m_numbers.at(m_item), m_bookmarks.at(m_bookmark).productId,

@@ -84,6 +84,7 @@ private:
     void fetchPage();
     void onListPage(const FetchResult &result);
     void nextItem();
+    int wholeHarvestPercent() const;
     void onItem(FetchStoreOutcome outcome);
     void afterPage(bool more);
     void note(int textId, const QString &fallback, int page);
