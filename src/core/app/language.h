@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/app/textids.h"
+
 #include <QHash>
 #include <QLocale>
 #include <QString>
@@ -30,13 +32,13 @@ public:
     QList<int> ids() const;
     QString fileName() const { return m_fileName; }
 
-    // The locale text 4000 names ("de", "en"), whose formats and month and weekday names the
-    // dates shown follow.
+    // The locale the pack's TextId::Locale text names ("de", "en"), whose formats and month and
+    // weekday names the dates shown follow.
     QLocale locale() const { return localeFromName(text(LocaleTextId)); }
     // The locale of a name such as "de" or "en_GB"; the system's locale when the name is empty
     // or names no language Qt knows.
     static QLocale localeFromName(const QString &name);
-    static constexpr int LocaleTextId = 4000;
+    static constexpr int LocaleTextId = TextId::Locale;
 
     // "<folder>/language/<name>.lang"
     static QString packFile(const QString &runtimeFolder, const QString &name);

@@ -45,12 +45,30 @@ inline constexpr int BookmarkColumnBase = 1236;   // 3 columns
 inline constexpr int FeedbackColumnBase = 1290;   // 7 columns
 inline constexpr int MonthNames = 1111;
 inline constexpr int WeekdayNames = 1112;
-inline constexpr int RemainingTime = 1221;
+inline constexpr int RemainingTime = 1221;  // %d days, %d hours, %d minutes
 
 // Tree.
 inline constexpr int AlarmNode = 1220;
 inline constexpr int WatchedNode = 1269;
 inline constexpr int BookmarkReplace = 1166;
+
+// Categories, products and items: the questions before deleting or moving, the refused name.
+inline constexpr int DeleteProduct = 1054;   // %s: the product, %d: its items
+inline constexpr int DeleteCategory = 1055;  // %s: the category, %d: its items
+inline constexpr int DeleteOneItem = 1057;   // %s: the item number
+inline constexpr int DeleteItems = 1133;     // %d: the selected items
+inline constexpr int AutomoveQuestion = 1327;
+inline constexpr int NameEmpty = 4150;
+
+// Dialog buttons.
+inline constexpr int ButtonSave = 1059;
+inline constexpr int ButtonCancel = 1060;
+
+// The item dialog (its value labels are item column captions, ItemColumnBase + tag).
+inline constexpr int ItemDialogSaveTitle = 1061;
+inline constexpr int ItemDialogEditTitle = 1062;
+inline constexpr int ChooseProduct = 1058;   // above the category tree
+inline constexpr int ItemNumbers = 1126;     // above the numbers when several items are edited
 
 // eBay access.
 inline constexpr int ConnectionFailed = 1067;
@@ -60,12 +78,39 @@ inline constexpr int NotAnItemPage = 1219;
 inline constexpr int Stored = 1115;
 inline constexpr int SaveItem = 1011;
 inline constexpr int UpdateStrip = 1121;
-inline constexpr int UpdateProgress = 1072;
-inline constexpr int HarvestProgress = 1190;
+inline constexpr int UpdateProgress = 1072;    // %d item, %d count
+inline constexpr int HarvestProgress = 1190;  // %d page, %d item, %d count
+
+// What went wrong while reading pages.
+inline constexpr int WrongItemPage = 4100;     // %s the number asked for, %s the one shown
+inline constexpr int WrongItemPages = 4101;    // %s: the numbers that were not stored
+inline constexpr int HarvestNoNewItem = 4102;  // %d: the page that brought nothing new
+inline constexpr int HarvestPageLimit = 4103;  // %d: the last page read
+inline constexpr int PageTooLarge = 4104;      // %s the address, %s the size limit
+inline constexpr int PageTooSlow = 4105;       // %s the address, %d the seconds
+inline constexpr int AnswerUnusable = 4106;    // %s: why
+inline constexpr int StorageFailed = 4107;     // %s: SQLite's own text
+inline constexpr int HttpError = 4108;         // %d status, %s reason, %s address
 
 // Item search.
 inline constexpr int NotFound = 1120;
 inline constexpr int ItemNotStored = 1056;
+
+// The statistics page: what its filter selects, shown above the figures.
+inline constexpr int FilterOn = 1325;
+inline constexpr int FilterOff = 1326;
+inline constexpr int OfferAuctions = 1147;
+inline constexpr int OfferPowerAuctions = 1148;
+inline constexpr int OfferBuyItNow = 1149;
+inline constexpr int OfferAll = 1150;
+inline constexpr int AuctionsOpen = 1151;
+inline constexpr int AuctionsEnded = 1152;
+inline constexpr int AuctionsSold = 1153;
+inline constexpr int AuctionsUnsold = 1154;
+inline constexpr int AuctionsAll = 1155;
+inline constexpr int FilterCountry = 1322;
+inline constexpr int FilterRegion = 1323;
+inline constexpr int FilterPrice = 1324;       // %s from, %s to
 
 // The pack's locale (Qt's own dialog texts and date formats).
 inline constexpr int Locale = 4000;
@@ -93,6 +138,6 @@ inline constexpr int FindDirection = 4213;
 inline constexpr int FindUp = 4214;
 inline constexpr int FindDown = 4215;
 inline constexpr int FindNext = 4216;
-inline constexpr int FindCancel = 1060;
+inline constexpr int FindCancel = ButtonCancel;
 
 } // namespace bidlark::TextId

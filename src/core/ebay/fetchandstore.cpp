@@ -1,5 +1,6 @@
 #include "core/ebay/fetchandstore.h"
 
+#include "core/app/textids.h"
 #include "core/app/userinterface.h"
 #include "core/ebay/itemdownload.h"
 #include "core/ebay/job.h"
@@ -20,7 +21,7 @@ void ItemFetcher::showError(int textId, const QString &fallback)
     QString message = text(textId);
     if (message.isEmpty())
         message = fallback;
-    m_ui.showMessageBox(message, text(1185), MbError);
+    m_ui.showMessageBox(message, text(TextId::CaptionError), MbError);
 }
 
 void ItemFetcher::FetchAndStoreItem(const QString &number, qint64 productId, Callback done)
@@ -50,13 +51,13 @@ void ItemFetcher::FetchAndStoreItem(const QString &number, qint64 productId, Cal
         case FetchError::Connection:
         case FetchError::Timeout:
         case FetchError::Deadline:
-            m_ui.showMessageBox(FetchErrorMessage(r, m_text), text(1185), MbError);
+            m_ui.showMessageBox(FetchErrorMessage(r, m_text), text(TextId::CaptionError), MbError);
             done(FetchStoreOutcome::ConnectionFailed);
             return;
         case FetchError::TooLarge:
         case FetchError::BadAnswer:
         case FetchError::HttpStatus:
-            m_ui.showMessageBox(FetchErrorMessage(r, m_text), text(1185), MbError);
+            m_ui.showMessageBox(FetchErrorMessage(r, m_text), text(TextId::CaptionError), MbError);
             done(FetchStoreOutcome::HttpError);
             return;
         }
@@ -68,12 +69,12 @@ void ItemFetcher::FetchAndStoreItem(const QString &number, qint64 productId, Cal
             done(FetchStoreOutcome::NotStored);
             return;
         case ItemPageResult::Status::TmpUnavailable:
-            showError(1078, tr("The site is temporarily unavailable"));
+            showError(TextId::SiteUnavailable, tr("The site is temporarily unavailable"));
             done(FetchStoreOutcome::SiteUnavailable);
             return;
         case ItemPageResult::Status::ParseError:
             m_ui.showMessageBox(tr("The page of item %1 could not be read: %2").arg(numberText, page.error),
-                                text(1185), MbError);
+                                text(TextId::CaptionError), MbError);
             done(FetchStoreOutcome::Unreadable);
             return;
         case ItemPageResult::Status::Item:
@@ -86,7 +87,8 @@ void ItemFetcher::FetchAndStoreItem(const QString &number, qint64 productId, Cal
         if (m_db.exec(ItemStatements::insert(page.item, productId, CurrentLocalDayNumber()))) {
             done(FetchStoreOutcome::Stored);
         } else if (m_db.lastErrorIsStorageFailure()) {
-            m_ui.showMessageBox(StorageFailureMessage(m_db.lastError(), m_text), text(1185), MbError);
+            m_ui.showMessageBox(StorageFailureMessage(m_db.lastError(), m_text), text(TextId::CaptionError),
+                                MbError);
             done(FetchStoreOutcome::StorageFailed);
         } else {
             m_ui.showPlainMessage(m_db.lastError());
@@ -94,7 +96,7 @@ void ItemFetcher::FetchAndStoreItem(const QString &number, qint64 productId, Cal
         }
     });
     if (!started) {
-        showError(1067, tr("The network client is busy with another request"));
+        showError(TextId::ConnectionFailed, tr("The network client is busy with another request"));
         later(FetchStoreOutcome::ConnectionFailed);
     }
 }

@@ -20,9 +20,9 @@ enum class FetchStoreOutcome {
     NotStored,        // the site does not know the item, or the page is of no known kind
     OtherItem,        // the page names another item number: nothing stored, nothing shown
     SqlFailed,        // SQLite refused the insert (its text was shown)
-    StorageFailed,    // the database takes no writes: disk full, read-only, ... (text 4107 shown)
-    SiteUnavailable,  // "Tmp_Unavailable" (text 1078 shown)
-    ConnectionFailed, // refused, dropped, timed out (text 1067 shown)
+    StorageFailed,    // the database takes no writes: disk full, read-only, ... (TextId::StorageFailed shown)
+    SiteUnavailable,  // "Tmp_Unavailable" (TextId::SiteUnavailable shown)
+    ConnectionFailed, // refused, dropped, timed out (TextId::ConnectionFailed shown)
     HttpError,        // an error status, or an answer too large or stopped (shown)
     Unreadable,       // an item page the parser could not read (shown)
     Aborted           // abort() of the client, by a cancel

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/app/textids.h"
 #include "core/app/userinterface.h"
 #include "core/app/textformat.h"
 #include "core/ebay/itemdownload.h"
@@ -251,7 +252,7 @@ void Harvester::fetchPage()
         return;
     }
     if (!m_client.get(m_address, this, [this](const FetchResult &r) { onListPage(r); })) {
-        showError(textOr(1067, tr("The network client is busy")));
+        showError(textOr(TextId::ConnectionFailed, tr("The network client is busy")));
         fail(HarvestEnd::Failed);
         return;
     }
@@ -294,7 +295,8 @@ void Harvester::onListPage(const FetchResult &result)
         }
     }
     if (!m_numbers.isEmpty() && fresh == 0) {
-        note(4102, tr("The result list brought no new item on page %1; reading of the list stopped there."),
+        note(TextId::HarvestNoNewItem,
+             tr("The result list brought no new item on page %1; reading of the list stopped there."),
              m_page);
         afterPage(false);
         return;
@@ -330,7 +332,7 @@ void Harvester::nextItem()
         afterPage(false);
         return;
     }
-    QString format = text(1190);
+    QString format = text(TextId::HarvestProgress);
     if (format.isEmpty())
         format = QStringLiteral("%d: %d / %d");
     m_lastPageLabel = FormatText(format, {m_page, count, count});
@@ -392,7 +394,8 @@ void Harvester::onItem(FetchStoreOutcome outcome)
 void Harvester::afterPage(bool more)
 {
     if (more && isContinuing() && m_page >= MaxPagesPerBookmark) {
-        note(4103, tr("The result list was read up to page %1, the most read of one list; reading stopped there."),
+        note(TextId::HarvestPageLimit,
+             tr("The result list was read up to page %1, the most read of one list; reading stopped there."),
              m_page);
         more = false;
     }

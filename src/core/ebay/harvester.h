@@ -33,7 +33,7 @@ enum class HarvestEnd {
     Cancelled,        // the continue flag was cleared
     SiteUnavailable,  // an item page said "Tmp_Unavailable" (shown)
     Failed,           // a page could not be fetched or read, or a bad page size (shown)
-    StorageFailed     // the database takes no writes: disk full, read-only, ... (text 4107 shown)
+    StorageFailed     // the database takes no writes: disk full, read-only, ... (StorageFailed shown)
 };
 
 struct HarvestTotals
@@ -45,7 +45,7 @@ struct HarvestTotals
     int skipped = 0; // invalid items, pages of no known kind or of another item
     int failed = 0;  // inserts SQLite refused (their text shown), or that a storage failure stopped
     QStringList otherItems; // pages that named another item number: "asked (shown)", shown at the end
-    QStringList notes;      // why the paging of a list stopped early (texts 4102, 4103)
+    QStringList notes;      // why the paging of a list stopped early (HarvestNoNewItem, HarvestPageLimit)
 };
 
 // A list is never paged further than this: a site that keeps sending new links would hold a
@@ -70,7 +70,7 @@ public:
 
     // Starts harvesting the bookmarks in order; false while a harvest runs. An empty list ends
     // at once (through the event loop) with Completed. The progress label, before each item,
-    // is text 1190 with page, position and count.
+    // is HarvestProgress with page, position and count.
     bool start(const QList<HarvestBookmark> &bookmarks);
 
     const HarvestTotals &totals() const { return m_totals; }

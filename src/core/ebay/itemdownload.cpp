@@ -1,6 +1,7 @@
 #include "core/ebay/itemdownload.h"
 
 #include "core/app/textformat.h"
+#include "core/app/textids.h"
 #include "core/ebay/ebaydatetime.h"
 
 #include <QDateTime>
@@ -40,7 +41,7 @@ QString OtherItemEntry(qint64 requested, const ItemPageResult &page)
 
 QString OtherItemMessage(qint64 requested, const ItemPageResult &page, const std::function<QString(int)> &text)
 {
-    const QString format = text ? text(4100) : QString();
+    const QString format = text ? text(TextId::WrongItemPage) : QString();
     if (format.isEmpty())
         return QStringLiteral("The page of item %1 shows item %2. It was not stored.").arg(requested).arg(shownNumber(page));
     return FormatText(format, {QString::number(requested), shownNumber(page)});

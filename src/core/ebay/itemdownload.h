@@ -22,7 +22,7 @@ bool IsRequestedItem(const ItemPageResult &page, qint64 requested);
 // "requested (shown)", for the messages about such pages.
 QString OtherItemEntry(qint64 requested, const ItemPageResult &page);
 
-// The message for one such page: text 4100 with the number asked for and the one shown.
+// The message for one such page: WrongItemPage with the number asked for and the one shown.
 QString OtherItemMessage(qint64 requested, const ItemPageResult &page, const std::function<QString(int)> &text);
 
 } // namespace bidlark

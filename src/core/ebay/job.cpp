@@ -1,6 +1,7 @@
 #include "core/ebay/job.h"
 
 #include "core/app/textformat.h"
+#include "core/app/textids.h"
 #include "core/app/userinterface.h"
 #include "core/ebay/webclient.h"
 
@@ -20,19 +21,19 @@ QString FetchErrorMessage(const FetchResult &result, const std::function<QString
         return QString();
     case FetchError::Connection:
     case FetchError::Timeout:
-        return format(1067, {});
+        return format(TextId::ConnectionFailed, {});
     case FetchError::Deadline:
-        return format(4105, {address, int((result.limit + 999) / 1000)});
+        return format(TextId::PageTooSlow, {address, int((result.limit + 999) / 1000)});
     case FetchError::TooLarge: {
         const qint64 mb = 1024 * 1024;
         const QString size = result.limit >= mb ? QStringLiteral("%1 MB").arg(result.limit / mb)
                                                 : QStringLiteral("%1 KB").arg(result.limit / 1024);
-        return format(4104, {address, size});
+        return format(TextId::PageTooLarge, {address, size});
     }
     case FetchError::BadAnswer:
-        return format(4106, {result.errorText});
+        return format(TextId::AnswerUnusable, {result.errorText});
     case FetchError::HttpStatus:
-        return format(4108, {result.httpStatus, result.httpReason, address});
+        return format(TextId::HttpError, {result.httpStatus, result.httpReason, address});
     case FetchError::Aborted:
         break;
     }
@@ -41,7 +42,7 @@ QString FetchErrorMessage(const FetchResult &result, const std::function<QString
 
 QString StorageFailureMessage(const QString &sqliteText, const std::function<QString(int)> &text)
 {
-    const QString format = text ? text(4107) : QString();
+    const QString format = text ? text(TextId::StorageFailed) : QString();
     if (format.isEmpty())
         return QStringLiteral("The database cannot be written: %1").arg(sqliteText);
     return FormatText(format, {sqliteText});
@@ -110,7 +111,7 @@ QString Job::textOr(int id, const QString &fallback) const
 
 void Job::showError(const QString &message) const
 {
-    m_ui.showMessageBox(message, text(1185), MbError);
+    m_ui.showMessageBox(message, text(TextId::CaptionError), MbError);
 }
 
 QString Job::fetchErrorMessage(const FetchResult &result) const
@@ -123,7 +124,7 @@ void Job::showOtherItems(const QStringList &entries) const
     if (entries.isEmpty())
         return;
     const QString list = entries.join(QStringLiteral(", "));
-    const QString format = text(4101);
+    const QString format = text(TextId::WrongItemPages);
     showError(format.isEmpty() ? tr("Item pages that showed another item number were not stored: %1").arg(list)
                                : FormatText(format, {list}));
 }

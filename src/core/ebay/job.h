@@ -13,11 +13,11 @@ class UserInterface;
 class WebClient;
 struct FetchResult;
 
-// The message shown for a failed download: text 1067 for a connection failure or a time-out,
+// The message shown for a failed download: ConnectionFailed for a connection failure or a time-out,
 // the status line for an HTTP error status. Empty for a download that did not fail.
 QString FetchErrorMessage(const FetchResult &result, const std::function<QString(int)> &text);
 
-// The message for a database that takes no writes (text 4107 with SQLite's own text).
+// The message for a database that takes no writes (StorageFailed with SQLite's own text).
 QString StorageFailureMessage(const QString &sqliteText, const std::function<QString(int)> &text);
 
 // A long job on the main thread driven by network replies (the update run, the harvest): one
@@ -69,11 +69,11 @@ protected:
     QString text(int id) const { return m_text ? m_text(id) : QString(); }
     // text(id), or fallback when the pack lacks it.
     QString textOr(int id, const QString &fallback) const;
-    // An error box: caption 1185, error icon.
+    // An error box: CaptionError, error icon.
     void showError(const QString &message) const;
     QString fetchErrorMessage(const FetchResult &result) const;
     // One error box for the pages that named another item number ("asked (shown)" entries),
-    // when there were any: text 4101 with the list.
+    // when there were any: WrongItemPages with the list.
     void showOtherItems(const QStringList &entries) const;
 
     UserInterface &m_ui;

@@ -1,5 +1,6 @@
 #include "core/ebay/updaterun.h"
 
+#include "core/app/textids.h"
 #include "core/app/userinterface.h"
 #include "core/ebay/ebaydatetime.h"
 #include "core/app/textformat.h"
@@ -64,7 +65,7 @@ bool UpdateRun::start(const QString &condition)
         m_ui.showPlainMessage(m_db.lastError());
     }
     m_totals.rows = static_cast<int>(m_numbers.size());
-    m_format = text(1072);
+    m_format = text(TextId::UpdateProgress);
     // The first item starts from the event loop, so even a run over no rows shows its strip
     // and ends like every other run.
     QMetaObject::invokeMethod(this, &UpdateRun::next, Qt::QueuedConnection);
@@ -103,7 +104,7 @@ void UpdateRun::next()
     }
     if (!m_client.get(ItemAddress(m_prefix, number), this, [this](const FetchResult &r) { onPage(r); })) {
         m_errorText = tr("The network client is busy with another request");
-        error(1067, m_errorText);
+        error(TextId::ConnectionFailed, m_errorText);
         finish(UpdateEnd::ConnectionFailed);
         return;
     }
@@ -147,8 +148,8 @@ void UpdateRun::onPage(const FetchResult &result)
         sql = QStringLiteral("delete from item where nummer = ") + number;
         break;
     case ItemPageResult::Status::TmpUnavailable:
-        m_errorText = text(1078);
-        error(1078, tr("The site is temporarily unavailable"));
+        m_errorText = text(TextId::SiteUnavailable);
+        error(TextId::SiteUnavailable, tr("The site is temporarily unavailable"));
         finish(UpdateEnd::SiteUnavailable);
         return;
     case ItemPageResult::Status::UnknownPage:

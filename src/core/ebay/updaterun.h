@@ -19,11 +19,11 @@ class UserInterface;
 enum class UpdateEnd {
     Completed,        // every row was visited
     Cancelled,        // the continue flag was cleared (cancel command, close question)
-    SiteUnavailable,  // an item page said "Tmp_Unavailable" (text 1078 shown)
-    ConnectionFailed, // refused, dropped, timed out or the proxy refused us (text 1067 shown)
+    SiteUnavailable,  // an item page said "Tmp_Unavailable" (TextId::SiteUnavailable shown)
+    ConnectionFailed, // refused, dropped, timed out or the proxy refused us (TextId::ConnectionFailed shown)
     HttpError,        // an error status, or an answer that could not be used: too large, stopped (shown)
     Unreadable,       // an item page the parser could not read (shown)
-    StorageFailed     // the database takes no writes: disk full, read-only, I/O error, corrupt (text 4107 shown)
+    StorageFailed     // no writes taken: disk full, read-only, I/O error, corrupt (TextId::StorageFailed)
 };
 
 struct UpdateTotals
@@ -66,7 +66,7 @@ public:
 
     // Starts the run; false (and nothing happens) while one runs. An empty condition means
     // every item not marked ended; otherwise it is and-ed to "beendet = 'N'". The progress
-    // label is format 1072 filled with the item and the count.
+    // label is UpdateProgress filled with the item and the count.
     bool start(const QString &condition);
 
     const UpdateTotals &totals() const { return m_totals; }

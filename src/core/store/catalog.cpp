@@ -1,5 +1,6 @@
 #include "core/store/catalog.h"
 
+#include "core/app/textids.h"
 #include "core/app/userinterface.h"
 #include "core/store/database.h"
 #include "core/app/textformat.h"
@@ -11,10 +12,6 @@
 namespace bidlark {
 
 namespace {
-
-enum TextId { TxtDeleteProduct = 1054, TxtDeleteCategory = 1055, TxtDeleteOneItem = 1057,
-              TxtDeleteItems = 1133, TxtErrorCaption = 1185, TxtQuestionCaption = 1186, TxtAutomove = 1327,
-              TxtNameEmpty = 4150 };
 
 QList<CatalogEntry> readEntries(Database &db, const QString &sql)
 {
@@ -57,7 +54,7 @@ bool Catalog::acceptName(const QString &name)
 {
     if (!name.trimmed().isEmpty())
         return true;
-    m_ui.showMessageBox(m_text(TxtNameEmpty), m_text(TxtErrorCaption), MbError);
+    m_ui.showMessageBox(m_text(TextId::NameEmpty), m_text(TextId::CaptionError), MbError);
     return false;
 }
 
@@ -94,7 +91,7 @@ bool Catalog::renameProduct(qint64 id, const QString &name)
 
 bool Catalog::ask(const QString &question)
 {
-    return m_ui.showMessageBox(question, m_text(TxtQuestionCaption), MbQuestion) == IdYes;
+    return m_ui.showMessageBox(question, m_text(TextId::CaptionQuestion), MbQuestion) == IdYes;
 }
 
 bool Catalog::run(const QString &sql, const std::function<bool(const SqlRow &)> &callback)
@@ -154,7 +151,7 @@ bool Catalog::deleteProduct(qint64 id, const QString &name)
     // Without the count the question could not be asked: delete nothing.
     if (!countOk)
         return false;
-    if (count > 0 && !ask(FormatText(m_text(TxtDeleteProduct), {name, count})))
+    if (count > 0 && !ask(FormatText(m_text(TextId::DeleteProduct), {name, count})))
         return false;
     return runInTransaction({QStringLiteral("delete from produkt where oid = %1").arg(id),
                              QStringLiteral("delete from item where produkt_id = %1").arg(id)});
@@ -173,7 +170,7 @@ bool Catalog::deleteCategory(qint64 id, const QString &name)
         });
     if (!countOk)
         return false;
-    if (count > 0 && !ask(FormatText(m_text(TxtDeleteCategory), {name, count})))
+    if (count > 0 && !ask(FormatText(m_text(TextId::DeleteCategory), {name, count})))
         return false;
 
     QStringList productIds;
@@ -290,8 +287,8 @@ bool Catalog::deleteItems(const QStringList &numbers)
     if (numbers.isEmpty())
         return false;
     const QString list = sqlNumberList(numbers);
-    const QString question = numbers.size() == 1 ? FormatText(m_text(TxtDeleteOneItem), {list})
-                                                 : FormatText(m_text(TxtDeleteItems), {numbers.size()});
+    const QString question = numbers.size() == 1 ? FormatText(m_text(TextId::DeleteOneItem), {list})
+                                                 : FormatText(m_text(TextId::DeleteItems), {numbers.size()});
     if (!ask(question))
         return false;
     return m_db.execReport(QStringLiteral("delete from item where nummer in ") + list);
@@ -302,7 +299,7 @@ int Catalog::automove(AutomoveBy by, const QStringList &numbers)
     if (numbers.isEmpty())
         return -1;
     const QString list = sqlNumberList(numbers);
-    if (!ask(m_text(TxtAutomove)))
+    if (!ask(m_text(TextId::AutomoveQuestion)))
         return -1;
 
     QString sql;

@@ -43,16 +43,16 @@ public:
     QList<CatalogEntry> products(qint64 categoryId);
 
     // Insert a new row and return its id; 0 when the insert failed (the error has been shown)
-    // or the name is empty or blank (text 4150 shown, nothing created).
+    // or the name is empty or blank (NameEmpty shown, nothing created).
     qint64 newCategory(const QString &name);
     qint64 newProduct(const QString &name, qint64 categoryId);
 
-    // True when renamed. An empty or blank name is refused (text 4150 shown, the old name
+    // True when renamed. An empty or blank name is refused (NameEmpty shown, the old name
     // kept): false, as for a failed statement.
     bool renameCategory(qint64 id, const QString &name);
     bool renameProduct(qint64 id, const QString &name);
 
-    // Ask (texts 1054 / 1055 with name and count) when items would go with it, then delete in
+    // Ask (DeleteProduct / DeleteCategory with name and count) when items would go with it, then delete in
     // one transaction: everything or nothing. True when the rows are gone.
     bool deleteProduct(qint64 id, const QString &name);
     bool deleteCategory(qint64 id, const QString &name);
@@ -68,8 +68,8 @@ public:
     // Files the items with these numbers under the product (every stored row of a number).
     bool moveItems(qint64 productId, const QStringList &numbers);
 
-    // Asks (1057 for one item with its number list, 1133 with the count for several) and deletes
-    // every stored row with one of the numbers. True when rows were deleted.
+    // Asks (DeleteOneItem for one item with its number list, DeleteItems with the count for
+    // several) and deletes every stored row with one of the numbers. True when rows were deleted.
     bool deleteItems(const QStringList &numbers);
 
     // The stored fields of one item as the save dialog takes them: the first 15 of the page
@@ -77,7 +77,7 @@ public:
     // failed (its error shown); an empty list when no row has the number.
     bool itemDialogFields(const QString &number, QStringList *fields);
 
-    // Asks text 1327, then moves each item to the product "<its product> (<value>)" of the same
+    // Asks AutomoveQuestion, then moves each item to the product "<its product> (<value>)" of the same
     // category, created when missing, in one transaction. Returns the number of items moved, or
     // -1 when the user said No or the query failed.
     int automove(AutomoveBy by, const QStringList &numbers);

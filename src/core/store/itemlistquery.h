@@ -87,7 +87,7 @@ struct ItemRow
 // How rows turn into cell texts.
 struct ItemCellFormat
 {
-    QString remainingFormat; // language text 1221: days, hours, minutes
+    QString remainingFormat; // TextId::RemainingTime: days, hours, minutes
     double nowLocal = 0;     // the current local time as a day number
     // The dates' formats and names: the language pack's locale (Language::locale()).
     QLocale locale;
@@ -96,7 +96,7 @@ struct ItemCellFormat
     // machine (for scripts)
     bool storedValues = false;
 
-    // Current local time, text 1221 (or a plain fallback when it is empty) and the locale.
+    // Current local time, RemainingTime (or a plain fallback when it is empty) and the locale.
     static ItemCellFormat now(const QString &remainingFormat, const QLocale &locale = QLocale());
 };
 

@@ -1,5 +1,6 @@
 #include "core/store/schema.h"
 
+#include "core/app/textids.h"
 #include "core/app/userinterface.h"
 #include "core/store/database.h"
 
@@ -149,8 +150,8 @@ OpenResult openDatabase(Database &db, const QString &fileName, UserInterface &ui
     if (isNew)
         create(db);
     repairUrlPrefixes(db);
-    const QString question = text ? text(1202) : QString();
-    const QString caption = text ? text(1186) : QString();
+    const QString question = text ? text(TextId::DatabaseOldLayout) : QString();
+    const QString caption = text ? text(TextId::CaptionQuestion) : QString();
     // Both checks run even when the first one fails, as the program always did; either failure
     // ends the program.
     const bool itemsOk = checkItemTable(db, ui, question, caption);

@@ -34,14 +34,14 @@ bool checkProductTable(Database &db, UserInterface &ui, const QString &question,
 
 enum class OpenResult {
     Ok,
-    CannotOpen,   // the caller shows text 1053 and ends
+    CannotOpen,   // the caller shows DatabaseCannotOpen and ends
     CheckFailed   // a table check was refused or failed: the program ends
 };
 
 // The whole opening sequence of the program: open (create when missing), the schema of a new
 // file (also of an existing file of 0 bytes), the address repair, then the item and the product
 // table check. `text` gives the
-// language text of an id (1186, 1202).
+// language text of an id (CaptionQuestion, DatabaseOldLayout).
 OpenResult openDatabase(Database &db, const QString &fileName, UserInterface &ui,
                         const std::function<QString(int)> &text);
 
