@@ -52,7 +52,7 @@ public:
     Database *database();
     // A text of the english pack; empty when the pack is missing or lacks the id.
     QString text(int id);
-    // The locale of the english pack (text 4000), "en" when it names none: the formats and
+    // The locale of the english pack (its TextId::Locale text), "en" when it names none: the formats and
     // names of the dates shown.
     QLocale locale();
 

@@ -2,6 +2,7 @@
 
 #include "cli/clicontext.h"
 #include "core/analysis/itemfilter.h"
+#include "core/app/textids.h"
 #include "core/store/itemlistquery.h"
 
 #include <limits>
@@ -102,7 +103,7 @@ int ItemsCommand::execute(CliContext &ctx, const QStringList &args)
     const QString sql = (product >= 0 ? ItemListQuery::productItems(product) : ItemListQuery::categoryItems(category))
         + filter.FilterCondition(true) + ItemListQuery::ItemOrderBy(sortTag, direction);
 
-    ItemCellFormat format = ItemCellFormat::now(ctx.text(1221), ctx.locale());
+    ItemCellFormat format = ItemCellFormat::now(ctx.text(TextId::RemainingTime), ctx.locale());
     format.storedValues = raw;
     std::vector<ItemRow> rows;
     if (!ItemListQuery::read(*db, sql, format, rows))
@@ -113,7 +114,7 @@ int ItemsCommand::execute(CliContext &ctx, const QStringList &args)
     if (header) {
         QStringList captions;
         for (int tag = 0; tag < TagCount; ++tag) {
-            const QString caption = ctx.text(1023 + tag);
+            const QString caption = ctx.text(TextId::ItemColumnBase + tag);
             captions << field(caption.isEmpty() ? QStringLiteral("tag %1").arg(tag) : caption);
         }
         ctx.out << captions.join(QLatin1Char('\t')) << '\n';
