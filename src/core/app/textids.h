@@ -78,7 +78,7 @@ inline constexpr int NotAnItemPage = 1219;
 inline constexpr int Stored = 1115;
 inline constexpr int SaveItem = 1011;
 inline constexpr int UpdateStrip = 1121;
-inline constexpr int UpdateProgress = 1072;    // %d item, %d count
+inline constexpr int UpdateProgress = 1072;   // %d item, %d count
 inline constexpr int HarvestProgress = 1190;  // %d page, %d item, %d count
 
 // What went wrong while reading pages.

@@ -27,7 +27,7 @@ public:
     void applyLanguage() override;
     void collectSettings(Settings &settings) const override;
 
-    // 12 and 7 labels (texts 1111 and 1112), empty until a pack names them.
+    // 12 and 7 labels (MonthNames and WeekdayNames), empty until a pack names them.
     const QStringList &monthNames() const { return m_monthNames; }
     const QStringList &weekdayNames() const { return m_weekdayNames; }
 

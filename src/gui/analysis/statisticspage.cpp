@@ -16,13 +16,6 @@
 
 namespace bidlark::gui {
 
-namespace {
-
-constexpr int FilterOn = 1325;
-constexpr int FilterOff = 1326;
-
-} // namespace
-
 StatisticsPage::StatisticsPage(Services &services, StorePage &store, QObject *parent)
     : FeaturePage(services, parent), m_store(store)
 {
@@ -92,7 +85,7 @@ void StatisticsPage::ShowFilterState()
     const ItemFilter &filter = m_services.itemFilter();
     QAction *button = m_services.commands().action(QStringLiteral("aFilter"));
     button->setChecked(filter.active);
-    const QString caption = m_services.text(filter.active ? FilterOn : FilterOff);
+    const QString caption = m_services.text(filter.active ? TextId::FilterOn : TextId::FilterOff);
     if (!caption.isEmpty())
         button->setText(caption);
     if (!filter.active) {
@@ -102,30 +95,30 @@ void StatisticsPage::ShowFilterState()
     const auto t = [this](int id) { return m_services.text(id); };
     QStringList lines;
     if (filter.typeAll)
-        lines << t(1150);
+        lines << t(TextId::OfferAll);
     else if (filter.typeAuctions)
-        lines << t(1147);
+        lines << t(TextId::OfferAuctions);
     else if (filter.typePower)
-        lines << t(1148);
+        lines << t(TextId::OfferPowerAuctions);
     else if (filter.typeBuyItNow)
-        lines << t(1149);
+        lines << t(TextId::OfferBuyItNow);
     else
         lines << QString();
     if (filter.statusAll)
-        lines << t(1155);
+        lines << t(TextId::AuctionsAll);
     else if (filter.statusOpen)
-        lines << t(1151);
+        lines << t(TextId::AuctionsOpen);
     else if (filter.statusEnded)
-        lines << t(1152);
+        lines << t(TextId::AuctionsEnded);
     else if (filter.statusSold)
-        lines << t(1153);
+        lines << t(TextId::AuctionsSold);
     else if (filter.statusNotSold)
-        lines << t(1154);
+        lines << t(TextId::AuctionsUnsold);
     const auto orDashes = [](const QString &v) { return v.isEmpty() ? QStringLiteral("---") : v; };
-    lines << t(1322) + QStringLiteral(" = ") + orDashes(filter.country);
-    lines << t(1323) + QStringLiteral(" = ") + orDashes(filter.region);
+    lines << t(TextId::FilterCountry) + QStringLiteral(" = ") + orDashes(filter.country);
+    lines << t(TextId::FilterRegion) + QStringLiteral(" = ") + orDashes(filter.region);
     const auto bound = [](const QString &v) { return v.isEmpty() ? QStringLiteral(" - ") : v; };
-    lines << FormatText(t(1324), {bound(filter.priceFrom), bound(filter.priceTo)});
+    lines << FormatText(t(TextId::FilterPrice), {bound(filter.priceFrom), bound(filter.priceTo)});
     button->setToolTip(plainToolTip(lines.join(QLatin1Char('\n'))));
 }
 

@@ -1,5 +1,6 @@
 #include "gui/store/categorytree.h"
 
+#include "core/app/textids.h"
 #include "core/store/catalog.h"
 #include "gui/store/itemlistmodel.h"
 #include "gui/store/storeicons.h"
@@ -78,8 +79,8 @@ void CategoryTree::FillTree()
     QuietScope quiet(m_quiet);
     setUpdatesEnabled(false);
     clear();
-    addTopLevelItem(makeNode(text(1220), 0, ImageAlarm, false));
-    addTopLevelItem(makeNode(text(1269), 0, ImageWatched, false));
+    addTopLevelItem(makeNode(text(TextId::AlarmNode), 0, ImageAlarm, false));
+    addTopLevelItem(makeNode(text(TextId::WatchedNode), 0, ImageWatched, false));
     if (m_catalog) {
         const auto categories = m_catalog->categories();
         for (const CatalogEntry &c : categories) {
@@ -122,9 +123,9 @@ void CategoryTree::applyLanguage()
 {
     QuietScope quiet(m_quiet);
     if (QTreeWidgetItem *n = alarmNode())
-        n->setText(0, text(1220));
+        n->setText(0, text(TextId::AlarmNode));
     if (QTreeWidgetItem *n = watchedNode())
-        n->setText(0, text(1269));
+        n->setText(0, text(TextId::WatchedNode));
 }
 
 QTreeWidgetItem *CategoryTree::alarmNode() const

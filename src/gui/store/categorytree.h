@@ -26,7 +26,7 @@ public:
 
     explicit CategoryTree(QWidget *parent = nullptr);
 
-    // The catalog does the database work; texts gives the language texts (1220, 1269).
+    // The catalog does the database work; texts gives the language texts (AlarmNode, WatchedNode).
     void setCatalog(Catalog *catalog) { m_catalog = catalog; }
     void setTextFunction(std::function<QString(int)> text) { m_text = std::move(text); }
 

@@ -33,7 +33,7 @@ public:
     int tagOfColumn(int column) const;
     int columnOfTag(int tag) const;
 
-    // The caption of a tag's column (language text 1023 + tag); an empty text keeps the default.
+    // The caption of a tag's column (TextId::ItemColumnBase + tag); an empty text keeps the default.
     void setCaptions(const std::function<QString(int tag)> &caption);
     QString columnCaption(int column) const;
     static QString defaultCaption(int tag);

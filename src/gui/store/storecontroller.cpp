@@ -75,7 +75,7 @@ void StoreController::applyColumnLanguage(const QStringList &columnSequence)
     ItemListModel *model = m_list->itemModel();
     const QStringList visible = m_list->columnVisibility();
     model->setColumnSequence(columnSequence);
-    model->setCaptions([this](int tag) { return m_text ? m_text(1023 + tag) : QString(); });
+    model->setCaptions([this](int tag) { return m_text ? m_text(TextId::ItemColumnBase + tag) : QString(); });
     m_list->applyColumnVisibility(visible);
 }
 
@@ -198,7 +198,8 @@ void StoreController::editItems(QWidget *parent)
         if (!m_catalog.itemDialogFields(number, &data))
             return;
         if (data.isEmpty()) {
-            m_ui.showMessageBox(FormatText(m_text(1056), {number}), m_text(1185), MbError);
+            m_ui.showMessageBox(FormatText(m_text(TextId::ItemNotStored), {number}),
+                                m_text(TextId::CaptionError), MbError);
             return;
         }
         if (openItemDialog(parent, 1, data))

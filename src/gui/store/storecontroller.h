@@ -46,7 +46,7 @@ public:
     CategoryTree *tree() const { return m_tree; }
     ItemListView *list() const { return m_list; }
 
-    // Column captions (texts 1023 + tag) and the column order after a language change.
+    // Column captions (ItemColumnBase + tag) and the column order after a language change.
     void applyColumnLanguage(const QStringList &columnSequence);
 
     // What FillItemList found selected: the window runs the alarm / watched hooks itself.

@@ -261,21 +261,21 @@ void TDlgItem::ApplyLanguage()
         if (!t.isEmpty())
             widget->setText(t);
     };
-    const QString caption = text(m_mode == 0 ? 1061 : 1062);
+    const QString caption = text(m_mode == 0 ? TextId::ItemDialogSaveTitle : TextId::ItemDialogEditTitle);
     setWindowTitle(caption);
-    set(m_lbl[1], 1023);
-    set(m_lbl[2], 1024);
-    set(m_lbl[3], 1026);
-    set(m_lbl[4], 1027);
-    set(m_lbl[5], 1031);
-    set(m_lbl[7], 1032);
-    set(m_lbl[8], 1033);
-    set(m_lbl[9], 1035);
-    set(m_lbl[10], 1036);
-    set(lblSelKat, 1058);
-    set(pbSave, 1059);
-    set(pbCancel, 1060);
-    set(lblMultiEdit, 1126);
+    set(m_lbl[1], TextId::ItemColumnBase + TagNumber);
+    set(m_lbl[2], TextId::ItemColumnBase + TagTitle);
+    set(m_lbl[3], TextId::ItemColumnBase + TagPrice);
+    set(m_lbl[4], TextId::ItemColumnBase + TagStartPrice);
+    set(m_lbl[5], TextId::ItemColumnBase + TagQuantity);
+    set(m_lbl[7], TextId::ItemColumnBase + TagBids);
+    set(m_lbl[8], TextId::ItemColumnBase + TagEnded);
+    set(m_lbl[9], TextId::ItemColumnBase + TagBegin);
+    set(m_lbl[10], TextId::ItemColumnBase + TagEnd);
+    set(lblSelKat, TextId::ChooseProduct);
+    set(pbSave, TextId::ButtonSave);
+    set(pbCancel, TextId::ButtonCancel);
+    set(lblMultiEdit, TextId::ItemNumbers);
 }
 
 void TDlgItem::SelectByName(const QString &name)
