@@ -246,6 +246,30 @@ private slots:
         store->FillItemList();
     }
 
+    // Moving from a product with long titles to one with short ones keeps the columns as wide:
+    // they do not jump between fills.
+    void columnsDoNotJumpBetweenFills()
+    {
+        const qint64 k = fx.category(QStringLiteral("K"));
+        const qint64 wide = fx.product(QStringLiteral("Wide"), k);
+        const qint64 narrow = fx.product(QStringLiteral("Narrow"), k);
+        StoreFixture::Item i;
+        i.nummer = 1;
+        i.title = QStringLiteral("A very long title of an item that needs a wide column to be read");
+        fx.item(wide, i);
+        i.nummer = 2;
+        i.title = QStringLiteral("Short");
+        fx.item(narrow, i);
+        tree->FillTree();
+        tree->setCurrentItem(node(QStringLiteral("Wide")));
+        const int column = list->itemModel()->columnOfTag(TagTitle);
+        const int width = list->columnWidth(column);
+        QVERIFY(width > list->fontMetrics().horizontalAdvance(QStringLiteral("A very long title")));
+        tree->setCurrentItem(node(QStringLiteral("Narrow")));
+        QCOMPARE(listNumbers(), QStringList{QStringLiteral("2")});
+        QCOMPARE(list->columnWidth(column), width);
+    }
+
     void categoryWith1500ItemsShows1000()
     {
         const qint64 k = fx.category(QStringLiteral("K"));

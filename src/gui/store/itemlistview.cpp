@@ -109,9 +109,21 @@ QStringList ItemListView::columnVisibility() const
 
 void ItemListView::sizeColumns()
 {
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        if (!isColumnHidden(c))
+    // The first fill sizes every column to its cells and caption; later fills only widen a
+    // column that has become too narrow, so the columns do not jump from one product to the
+    // next and keep what the user dragged them to.
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        if (!m_sized) {
             resizeColumnToContents(c);
+            continue;
+        }
+        const int wanted = qMax(sizeHintForColumn(c), header()->sectionSizeHint(c));
+        if (wanted > columnWidth(c))
+            setColumnWidth(c, wanted);
+    }
+    m_sized = m_sized || m_model->rowCount() > 0;
 }
 
 QList<int> ItemListView::selectedRowIndexes() const

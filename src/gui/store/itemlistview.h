@@ -35,7 +35,7 @@ public:
     // Visibility of columns 1 to 19 ("1" shown, "0" hidden); column 0 is always shown.
     void applyColumnVisibility(const QStringList &visible);
     QStringList columnVisibility() const;
-    // Sizes every shown column to its cells and header.
+    // Sizes the shown columns to their cells and headers (after the first fill: widens only).
     void sizeColumns();
 
     // Selected rows in list order, and their item numbers.
@@ -51,6 +51,7 @@ private:
     ItemListModel *m_model;
     int m_sortColumn = -1;
     int m_sortDirection = -1;
+    bool m_sized = false; // a fill with rows has sized the columns
 };
 
 } // namespace bidlark::gui
