@@ -1,5 +1,11 @@
 // Starts the built desktop program as a user would, on the X display the test runs under.
+#include "core/app/userinterface.h"
+#include "core/store/database.h"
+#include "core/store/schema.h"
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTcpServer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -178,6 +184,53 @@ private slots:
         ::kill(static_cast<pid_t>(next.processId()), SIGTERM);
         QVERIFY(next.waitForFinished(15000));
         QCOMPARE(next.exitCode(), 0);
+    }
+
+    // The end of the session during an update whose page never comes: no question holds the
+    // program, it stops the run and ends within a few seconds, the settings written.
+    void terminateDuringAnUpdate()
+    {
+        // A site that takes the connection and never answers.
+        QTcpServer site;
+        QVERIFY(site.listen(QHostAddress::LocalHost));
+        {
+            bidlark::Database db;
+            bidlark::SilentUserInterface silent;
+            QVERIFY(bidlark::Schema::openDatabase(db, m_dir.filePath(QStringLiteral("bidlark.db")), silent,
+                                                  [](int) { return QString(); })
+                    == bidlark::Schema::OpenResult::Ok);
+            QVERIFY(db.exec(QStringLiteral("update ebayurls set itemurl = 'http://127.0.0.1:%1/item?n=' "
+                                           "where country = 'USA'")
+                                .arg(site.serverPort())));
+            QVERIFY(db.exec(QStringLiteral("insert into item (nummer, bezeichnung, preis, menge, anz_gebote, "
+                                           "beendet, kaufart, ende, produkt_id, seller) values (9001, 'x', 1.0, 1, "
+                                           "0, 'N', 'N', 37000.0, 1, 'hans')")));
+        }
+        const QString ini = m_dir.filePath(QStringLiteral("bidlark.ini"));
+        QFile::remove(ini);
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[PRG]\nupdate_start=1\n");
+        }
+
+        QProcess program;
+        program.setProcessEnvironment(environment());
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(m_program, {});
+        QVERIFY(program.waitForStarted());
+        // The first timer tick (ten seconds after start) starts the update: its request arrives.
+        QVERIFY2(site.waitForNewConnection(40000), "the update did not start");
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(15000));
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("wnd_state="));
     }
 };
 
