@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTextDocument>
 #include <QtTest>
 
 using namespace bidlark;
@@ -122,6 +123,19 @@ private slots:
         }
         const QLineEdit *title = dlg->findChild<QLineEdit *>(QStringLiteral("dfBezeichnung"));
         QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) > title->width());
+    }
+
+    // A title that reads as markup (numeric entities on the page) is shown as the text it is.
+    void markupInATitleStaysText()
+    {
+        QStringList data = pageItem(QStringLiteral("7000000000123"));
+        data[ParsedItem::Title] = QStringLiteral("<img src=x onerror=alert(1)><b>Nikon</b>");
+        auto dlg = dialog(0, data);
+        const QLineEdit *title = dlg->findChild<QLineEdit *>(QStringLiteral("dfBezeichnung"));
+        QCOMPARE(title->text(), data[ParsedItem::Title]);
+        QTextDocument shown;
+        shown.setHtml(title->toolTip());
+        QCOMPARE(shown.toPlainText(), data[ParsedItem::Title]);
     }
 
     void categorySelectedDisablesSave()
