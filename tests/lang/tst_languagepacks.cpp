@@ -76,7 +76,8 @@ QList<int> messageIds()
            + QList<int>{4150} // a category or product without a name
            + range(4100, 4108)  // update and harvest: other item, paging stopped, download limits, storage
            + range(4200, 4209)  // the window's status messages, the browser's start text, help
-           + range(4210, 4216); // the find dialog
+           + range(4210, 4216)  // the find dialog
+           + range(4217, 4218); // a page that cannot be read, a page size that is no number
 }
 
 QList<int> allIds()
@@ -128,6 +129,8 @@ const std::map<int, QString> &expectedConversions()
         {4205, QStringLiteral("%s")},          // bookmark saved: product
         {4206, QStringLiteral("%s")},          // item stored: number
         {4207, QStringLiteral("%s")},          // help page missing: file
+        {4217, QStringLiteral("%s %s")},       // unreadable item page: number, reason
+        {4218, QStringLiteral("%s")},          // page size no number: address
     };
     return table;
 }

@@ -128,6 +128,8 @@ inline constexpr int ItemSaved = 4206;      // %s: the item number
 inline constexpr int HelpMissing = 4207;    // %s: the help file
 inline constexpr int HelpTitle = 4208;
 inline constexpr int Cancelled = 4209;
+inline constexpr int PageUnreadable = 4217;     // %s item number, %s the reader's reason
+inline constexpr int PageSizeNotANumber = 4218; // %s the result list address
 
 // The item search's dialog.
 inline constexpr int FindTitle = 1158;

@@ -1,5 +1,6 @@
 #include "core/ebay/fetchandstore.h"
 
+#include "core/app/textformat.h"
 #include "core/app/textids.h"
 #include "core/app/userinterface.h"
 #include "core/ebay/itemdownload.h"
@@ -73,7 +74,9 @@ void ItemFetcher::FetchAndStoreItem(const QString &number, qint64 productId, Cal
             done(FetchStoreOutcome::SiteUnavailable);
             return;
         case ItemPageResult::Status::ParseError:
-            m_ui.showMessageBox(tr("The page of item %1 could not be read: %2").arg(numberText, page.error),
+            m_ui.showMessageBox(text(TextId::PageUnreadable).isEmpty()
+                                    ? tr("The page of item %1 could not be read: %2").arg(numberText, page.error)
+                                    : FormatText(text(TextId::PageUnreadable), {numberText, page.error}),
                                 text(TextId::CaptionError), MbError);
             done(FetchStoreOutcome::Unreadable);
             return;

@@ -225,7 +225,9 @@ void Harvester::nextBookmark()
     bool ok = true;
     m_step = GetRecordsPerPage(m_address, &ok);
     if (!ok) {
-        showError(tr("The page size in the address is not a number:\n%1").arg(m_address));
+        showError(text(TextId::PageSizeNotANumber).isEmpty()
+                      ? tr("The page size in the address is not a number:\n%1").arg(m_address)
+                      : FormatText(text(TextId::PageSizeNotANumber), {m_address}));
         fail(HarvestEnd::Failed);
         return;
     }

@@ -159,7 +159,9 @@ void UpdateRun::onPage(const FetchResult &result)
         ++m_totals.failed;
         m_errorText = page.error;
         flush();
-        showError(tr("The page of item %1 could not be read: %2").arg(number, page.error));
+        showError(text(TextId::PageUnreadable).isEmpty()
+                      ? tr("The page of item %1 could not be read: %2").arg(number, page.error)
+                      : FormatText(text(TextId::PageUnreadable), {number, page.error}));
         finish(UpdateEnd::Unreadable);
         return;
     case ItemPageResult::Status::Item: {

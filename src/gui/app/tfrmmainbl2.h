@@ -55,7 +55,7 @@ class TFrmMainBL2 final : public QMainWindow, private PageHost
 public:
     enum class StartResult {
         Ok,
-        CannotOpenDatabase, // text 1053 was shown: the program ends at once
+        CannotOpenDatabase, // DatabaseCannotOpen was shown: the program ends at once
         EndAtLoopStart      // a table check was refused or failed: end when the loop starts
     };
 
