@@ -11,6 +11,7 @@
 #include "gui/app/helpwindow.h"
 #include "gui/app/commandstates.h"
 
+#include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
 
@@ -359,6 +360,25 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2 %3x%4 in %5,%6 %7x%8").arg(w->x()).arg(w->y()).arg(w->width()).arg(w->height()).arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
     }
 
+    // At the default 640 x 480 every tool bar command can be reached: shown, or behind the
+    // tool bar's extension button.
+    void toolBarReachableAtDefaultSize()
+    {
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->size(), QSize(640, 480));
+        QToolBar *bar = ui(w).panelToolbar;
+        auto *extension = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        for (QToolButton *b : {ui(w).pbNavPrev, ui(w).pbNavNext, ui(w).pbNavRefresh, ui(w).pbHome, ui(w).pbSaveItem,
+                               ui(w).pbDirectList, ui(w).pbSaveList, ui(w).pbItemUpdate, ui(w).pbFilter}) {
+            const bool shown = b->isVisible() && bar->rect().contains(b->geometry());
+            QVERIFY2(shown || (extension && extension->isVisible()), qPrintable(b->objectName()));
+        }
+        QVERIFY(ui(w).dfURL->isVisible());
+        QVERIFY(ui(w).dfURL->width() > 100);
+    }
+
     void hiddenColumns()
     {
         // Every column switched off: column 0 still shows.
@@ -555,6 +575,26 @@ private slots:
         ui(w).pageData->setCurrentIndex(inner);
         ui(w).pageMain->setCurrentIndex(outer);
         QCOMPARE(find->isVisible(), open);
+    }
+
+    // The find dialog speaks the window's language.
+    void findDialogInThePacksLanguage()
+    {
+        writePack(QStringLiteral("english"), englishPack() + QStringLiteral("1158=Find\n4210=Find &what:\n4216=&Find next\n"));
+        writeIni(QStringLiteral("Language=english\n"));
+        auto w = makeWindow();
+        QTreeWidgetItem *category = nullptr;
+        QTreeWidgetItem *product = nullptr;
+        addCategoryAndProduct(*w, &category, &product);
+        ui(w).pageMain->setCurrentIndex(int(MainPage::Items));
+        ui(w).pageData->setCurrentIndex(int(DataPage::List));
+        ui(w).tv->setCurrentItem(product);
+        w->RefreshActionStates();
+        ui(w).aFindItem->trigger();
+        QWidget *find = ui(w).storeController()->findDialog();
+        QVERIFY(find);
+        QCOMPARE(find->windowTitle(), QStringLiteral("Find"));
+        QCOMPARE(find->findChild<QPushButton *>(QStringLiteral("findNext"))->text(), QStringLiteral("&Find next"));
     }
 
     void refreshRunsWhenIdle()
