@@ -27,7 +27,8 @@ AlarmPage::AlarmPage(Services &services, StorePage &store, QObject *parent)
 
 QList<PageTab> AlarmPage::tabs()
 {
-    return {PageTab{false, int(DataPage::Alarms), m_tab, QStringLiteral("Alarm Übersicht"), TextId::PageAlarms, {}}};
+    return {PageTab{
+        false, int(DataPage::Alarms), m_tab, QStringLiteral("Alarm Übersicht"), TextId::PageAlarms, {}}};
 }
 
 void AlarmPage::start()

@@ -22,14 +22,14 @@ StatisticsPage::StatisticsPage(Services &services, StorePage &store, QObject *pa
     m_tab = makePage("tabStatistik");
     // In the order the statistics fill their cells: the captions must sit over their figures
     // even when no language pack renames them.
-    m_list = makeColumnList(m_tab, "lvStat",
-                            {QStringLiteral("Produkt"), QStringLiteral("Ø Preis"), QStringLiteral("Max Preis"),
-                             QStringLiteral("Min Preis"), QStringLiteral("Währung"), QStringLiteral("Anz Verkauft"),
-                             QStringLiteral("Ø Anz Gebote"), QStringLiteral("Umsatz"), QStringLiteral("Quote"),
-                             QStringLiteral("Ø A Preis"), QStringLiteral("Ø SA Preis"), QStringLiteral("Ø S Preis"),
-                             QStringLiteral("Ø Preis 3 Tage"), QStringLiteral("Ø Preis 5 Tage"),
-                             QStringLiteral("Ø Preis 7 Tage"), QStringLiteral("Ø Preis 10 Tage"),
-                             QStringLiteral("Anz Items")});
+    m_list = makeColumnList(
+        m_tab, "lvStat",
+        {QStringLiteral("Produkt"), QStringLiteral("Ø Preis"), QStringLiteral("Max Preis"),
+         QStringLiteral("Min Preis"), QStringLiteral("Währung"), QStringLiteral("Anz Verkauft"),
+         QStringLiteral("Ø Anz Gebote"), QStringLiteral("Umsatz"), QStringLiteral("Quote"),
+         QStringLiteral("Ø A Preis"), QStringLiteral("Ø SA Preis"), QStringLiteral("Ø S Preis"),
+         QStringLiteral("Ø Preis 3 Tage"), QStringLiteral("Ø Preis 5 Tage"), QStringLiteral("Ø Preis 7 Tage"),
+         QStringLiteral("Ø Preis 10 Tage"), QStringLiteral("Anz Items")});
     fillPage(m_tab, m_list);
     QMenu *popup = services.commands().menu(QStringLiteral("ppmAuswert"));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -50,9 +50,14 @@ StatisticsPage::StatisticsPage(Services &services, StorePage &store, QObject *pa
 
 QList<PageTab> StatisticsPage::tabs()
 {
-    return {PageTab{false, int(DataPage::Statistics), m_tab, QStringLiteral("Auswertung"), TextId::PageStatistics, {}},
-            PageTab{true, int(MainPage::Overview), m_overview, QStringLiteral("tabUebersicht"), TextId::PageOverview,
-                    ilTvIcon(5)}};
+    return {PageTab{false,
+                    int(DataPage::Statistics),
+                    m_tab,
+                    QStringLiteral("Auswertung"),
+                    TextId::PageStatistics,
+                    {}},
+            PageTab{true, int(MainPage::Overview), m_overview, QStringLiteral("tabUebersicht"),
+                    TextId::PageOverview, ilTvIcon(5)}};
 }
 
 void StatisticsPage::applyLanguage()
@@ -65,7 +70,8 @@ void StatisticsPage::applyLanguage()
 // shutdown.
 void StatisticsPage::commandStatesApplied()
 {
-    if (m_services.commands().action(QStringLiteral("aFilter"))->isChecked() != m_services.itemFilter().active)
+    if (m_services.commands().action(QStringLiteral("aFilter"))->isChecked() !=
+        m_services.itemFilter().active)
         ShowFilterState();
 }
 

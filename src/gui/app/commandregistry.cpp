@@ -100,7 +100,8 @@ void CommandRegistry::onTriggered(const QString &name, QObject *context, std::fu
 void CommandRegistry::onTriggered(const QString &name, QObject *context, std::function<void(int)> handler)
 {
     QAction *a = action(name);
-    connect(a, &QAction::triggered, context, [a, handler = std::move(handler)] { handler(a->data().toInt()); });
+    connect(a, &QAction::triggered, context,
+            [a, handler = std::move(handler)] { handler(a->data().toInt()); });
 }
 
 void CommandRegistry::trigger(const QString &name)

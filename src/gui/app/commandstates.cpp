@@ -15,7 +15,8 @@ QHash<QString, bool> EnabledCommands(const ProgramState &s)
     const bool listHarvest = s.harvestBusy && !s.directHarvest;
 
     QHash<QString, bool> on;
-    for (const char *name : {"aNewProdukt", "aDeleteKategorie", "aEditKategorie", "aExportKat", "mnuFilterItems"})
+    for (const char *name :
+         {"aNewProdukt", "aDeleteKategorie", "aEditKategorie", "aExportKat", "mnuFilterItems"})
         on.insert(QString::fromLatin1(name), catOrProd);
     const bool save = browserPage && s.browserItemNumber != 0 && !s.harvestBusy && !s.saving;
     on.insert(QStringLiteral("aSaveItem"), save);

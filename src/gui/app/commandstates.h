@@ -19,16 +19,16 @@ struct ProgramState
     MainPage mainPage = MainPage::Items;
     DataPage dataPage = DataPage::List;
     SelectedNode node = SelectedNode::None;
-    bool rowSelected = false;      // a row of the item list is selected
-    bool hasBookmarks = false;     // the selected node has a bookmark address
-    qint64 browserItemNumber = 0;  // the item number the browser's address names
-    QString address;               // the address field's text
-    bool canGoBack = false;        // the browser has pages to go back / forward to
+    bool rowSelected = false;     // a row of the item list is selected
+    bool hasBookmarks = false;    // the selected node has a bookmark address
+    qint64 browserItemNumber = 0; // the item number the browser's address names
+    QString address;              // the address field's text
+    bool canGoBack = false;       // the browser has pages to go back / forward to
     bool canGoForward = false;
-    bool saving = false;           // a save from the browser waits for its page
+    bool saving = false; // a save from the browser waits for its page
     bool updateBusy = false;
     bool harvestBusy = false;
-    bool directHarvest = false;    // the harvest running is the one of the "Direct" button
+    bool directHarvest = false; // the harvest running is the one of the "Direct" button
     bool feedbackBusy = false;
 };
 

@@ -20,11 +20,11 @@ class Services;
 // A page the window shows in one of its page controls.
 struct PageTab
 {
-    bool mainPage;    // the outer page control; else the inner one beside the tree
-    int index;        // its place there (MainPage / DataPage value)
-    QWidget *widget;  // named as the program has always named it (tabGrid, tabStatistik, ...)
-    QString caption;  // before a language pack names it
-    int captionId;    // 0: the caption stays
+    bool mainPage;   // the outer page control; else the inner one beside the tree
+    int index;       // its place there (MainPage / DataPage value)
+    QWidget *widget; // named as the program has always named it (tabGrid, tabStatistik, ...)
+    QString caption; // before a language pack names it
+    int captionId;   // 0: the caption stays
     QIcon icon;
 };
 
@@ -37,7 +37,10 @@ class FeaturePage : public QObject
     Q_DISABLE_COPY_MOVE(FeaturePage)
 
 public:
-    explicit FeaturePage(Services &services, QObject *parent = nullptr) : QObject(parent), m_services(services) {}
+    explicit FeaturePage(Services &services, QObject *parent = nullptr)
+        : QObject(parent), m_services(services)
+    {
+    }
 
     // The pages this feature shows.
     virtual QList<PageTab> tabs() { return {}; }

@@ -129,7 +129,8 @@ void JobCoordinator::cancel(const QString &name)
 bool JobCoordinator::askToEnd(Entry &e)
 {
     m_asking = e.name;
-    const int answer = m_ui.showMessageBox(m_text(e.closeQuestionId), m_text(TextId::CaptionQuestion), MbQuestion);
+    const int answer =
+        m_ui.showMessageBox(m_text(e.closeQuestionId), m_text(TextId::CaptionQuestion), MbQuestion);
     m_asking.clear();
     if (answer != IdYes)
         return false;

@@ -48,8 +48,8 @@ public:
     Services(Database &db, Settings &settings, ItemFilter &filter, UserInterface &ui,
              const std::unique_ptr<Language> &language, CommandRegistry &commands, JobCoordinator &jobs,
              PageHost &host)
-        : m_db(db), m_settings(settings), m_filter(filter), m_ui(ui), m_language(language), m_commands(commands),
-          m_jobs(jobs), m_host(host)
+        : m_db(db), m_settings(settings), m_filter(filter), m_ui(ui), m_language(language),
+          m_commands(commands), m_jobs(jobs), m_host(host)
     {
     }
 

@@ -90,7 +90,8 @@ TFrmMainBL2::TFrmMainBL2(const MainWindowConfig &config, UserInterface *ui, QWid
 
     m_commands = new CommandRegistry(this);
     m_commands->addProgramCommands();
-    m_jobs = new JobCoordinator(*m_ui, [this](int id) { return LangText(id); }, this);
+    m_jobs = new JobCoordinator(
+        *m_ui, [this](int id) { return LangText(id); }, this);
     m_services = std::make_unique<Services>(m_db, m_settings, m_itemFilter, *m_ui, m_language, *m_commands,
                                             *m_jobs, static_cast<PageHost &>(*this));
     createFrame();
@@ -111,8 +112,7 @@ TFrmMainBL2::~TFrmMainBL2()
     m_pages.clear();
 }
 
-template<class Page, class... Args>
-Page *TFrmMainBL2::addPage(Args &&...args)
+template <class Page, class... Args> Page *TFrmMainBL2::addPage(Args &&...args)
 {
     auto *page = new Page(*m_services, std::forward<Args>(args)..., this);
     m_pages << page;
@@ -230,15 +230,16 @@ void TFrmMainBL2::createToolBars()
     m_toolBar->setIconSize(QSize(24, 24));
     m_toolBar->setMinimumHeight(45);
     const QList<QPair<const char *, const char *>> buttons = {
-        {"pbNavPrev", "aNavPrev"},   {"pbNavNext", "aNavNext"},       {"pbNavRefresh", "aNavRefresh"},
-        {"pbHome", "aHome"},         {"pbSaveItem", "aSaveItem"},     {"pbDirectList", "aDirectList"},
-        {"pbSaveList", "aSaveList"}, {nullptr, nullptr},              {"pbItemUpdate", "aAutoUpdate"},
-        {nullptr, nullptr},          {"pbFilter", "aFilter"},         {nullptr, nullptr}};
+        {"pbNavPrev", "aNavPrev"},   {"pbNavNext", "aNavNext"},   {"pbNavRefresh", "aNavRefresh"},
+        {"pbHome", "aHome"},         {"pbSaveItem", "aSaveItem"}, {"pbDirectList", "aDirectList"},
+        {"pbSaveList", "aSaveList"}, {nullptr, nullptr},          {"pbItemUpdate", "aAutoUpdate"},
+        {nullptr, nullptr},          {"pbFilter", "aFilter"},     {nullptr, nullptr}};
     for (const auto &[button, command] : buttons) {
         if (!button)
             m_toolBar->addSeparator();
         else
-            m_toolBar->addWidget(makeToolButton(m_toolBar, button, m_commands->action(QString::fromLatin1(command))));
+            m_toolBar->addWidget(
+                makeToolButton(m_toolBar, button, m_commands->action(QString::fromLatin1(command))));
     }
     addToolBar(Qt::TopToolBarArea, m_toolBar);
     addToolBarBreak(Qt::TopToolBarArea);
@@ -282,7 +283,8 @@ void TFrmMainBL2::placeTabs()
         else
             m_pageData->addTab(t.widget, t.icon, t.caption);
     }
-    main << PageTab{true, int(MainPage::Items), tabData, QStringLiteral("Artikel"), TextId::PageItems, ilTvIcon(3)};
+    main << PageTab{true,       int(MainPage::Items), tabData, QStringLiteral("Artikel"), TextId::PageItems,
+                    ilTvIcon(3)};
     m_tabs << main.last();
     std::sort(main.begin(), main.end(), [](const PageTab &a, const PageTab &b) { return a.index < b.index; });
     for (const PageTab &t : std::as_const(main))
@@ -305,8 +307,8 @@ void TFrmMainBL2::startUp()
     LoadLanguage();
 
     // 7 - 9. Database: open or create, schema, upgrade checks.
-    const Schema::OpenResult opened = Schema::openDatabase(m_db, m_config.location.dbFile, *m_ui,
-                                                           [this](int id) { return LangText(id); });
+    const Schema::OpenResult opened =
+        Schema::openDatabase(m_db, m_config.location.dbFile, *m_ui, [this](int id) { return LangText(id); });
     if (opened == Schema::OpenResult::CannotOpen) {
         m_ui->showMessageBox(LangText(TextId::DatabaseCannotOpen), LangText(TextId::CaptionError), MbError);
         m_startResult = StartResult::CannotOpenDatabase;
@@ -506,8 +508,8 @@ void TFrmMainBL2::showHelp()
     const QString file = HelpFileName();
     if (!QFileInfo::exists(file)) {
         const QString format = LangText(TextId::HelpMissing);
-        m_ui->showMessageBox(format.isEmpty() ? file : FormatText(format, {file}), LangText(TextId::CaptionError),
-                             MbError);
+        m_ui->showMessageBox(format.isEmpty() ? file : FormatText(format, {file}),
+                             LangText(TextId::CaptionError), MbError);
         return;
     }
     if (!m_help)
@@ -554,7 +556,8 @@ void TFrmMainBL2::terminate()
         });
     }
     m_terminateTimer->start(kTerminateWaitMs);
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void TFrmMainBL2::collectWindowSettings()

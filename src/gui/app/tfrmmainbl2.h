@@ -60,7 +60,8 @@ public:
     };
 
     // ui: where message boxes go; nullptr gives the window its own message boxes.
-    explicit TFrmMainBL2(const MainWindowConfig &config, UserInterface *ui = nullptr, QWidget *parent = nullptr);
+    explicit TFrmMainBL2(const MainWindowConfig &config, UserInterface *ui = nullptr,
+                         QWidget *parent = nullptr);
     ~TFrmMainBL2() override;
 
     StartResult startResult() const { return m_startResult; }
@@ -79,8 +80,7 @@ public:
     bool trayIconShown() const { return m_trayIconShown; }
 
     // The feature page of that class.
-    template<class Page>
-    Page *page() const
+    template <class Page> Page *page() const
     {
         for (FeaturePage *p : m_pages)
             if (auto *found = qobject_cast<Page *>(p))
@@ -122,8 +122,7 @@ private:
     void refreshCommandStates() override { RefreshActionStates(); }
     QWidget *dialogParent() override { return this; }
 
-    template<class Page, class... Args>
-    Page *addPage(Args &&...args);
+    template <class Page, class... Args> Page *addPage(Args &&...args);
     void createPages();
     void createFrame();
     void createToolBars();

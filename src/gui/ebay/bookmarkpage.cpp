@@ -27,12 +27,14 @@ BookmarkPage::BookmarkPage(Services &services, StorePage &store, BrowserPage &br
       m_harvester(new Harvester(services.db(), services.ui(), browser.client(), this))
 {
     m_tab = makePage("tabBookmark");
-    m_list = makeColumnList(m_tab, "lvBookmark",
-                            {QStringLiteral("Kategorie"), QStringLiteral("Produkt"), QStringLiteral("Lesezeichen")});
+    m_list = makeColumnList(
+        m_tab, "lvBookmark",
+        {QStringLiteral("Kategorie"), QStringLiteral("Produkt"), QStringLiteral("Lesezeichen")});
     fillPage(m_tab, m_list);
 
     m_harvester->setTextFunction(services.textFunction());
-    services.jobs().addJob(JobCoordinator::Harvest, TextId::QuestionStopHarvest, TextId::HarvestStrip, m_harvester);
+    services.jobs().addJob(JobCoordinator::Harvest, TextId::QuestionStopHarvest, TextId::HarvestStrip,
+                           m_harvester);
     connect(m_harvester, &Harvester::finished, this, &BookmarkPage::onHarvestFinished);
 
     CommandRegistry &commands = services.commands();
@@ -62,8 +64,12 @@ BookmarkPage::~BookmarkPage() = default;
 
 QList<PageTab> BookmarkPage::tabs()
 {
-    return {PageTab{false, int(DataPage::Bookmarks), m_tab, QStringLiteral("Lesezeichen Übersicht"),
-                    TextId::PageBookmarks, {}}};
+    return {PageTab{false,
+                    int(DataPage::Bookmarks),
+                    m_tab,
+                    QStringLiteral("Lesezeichen Übersicht"),
+                    TextId::PageBookmarks,
+                    {}}};
 }
 
 void BookmarkPage::applyLanguage()
@@ -130,9 +136,9 @@ void BookmarkPage::mnuSaveURLClick()
     if (!node || !node->parent())
         return;
     const qint64 id = m_store.selectedId();
-    if (ReadBookmark(m_services.db(), id, nullptr)
-        && m_services.ui().showMessageBox(m_services.text(TextId::BookmarkReplace),
-                                          m_services.text(TextId::CaptionQuestion), MbQuestion) != IdYes)
+    if (ReadBookmark(m_services.db(), id, nullptr) &&
+        m_services.ui().showMessageBox(m_services.text(TextId::BookmarkReplace),
+                                       m_services.text(TextId::CaptionQuestion), MbQuestion) != IdYes)
         return;
     const QString url = m_browser.addressField()->text();
     if (SaveBookmark(m_services.db(), id, url)) {
@@ -228,7 +234,8 @@ void BookmarkPage::onHarvestFinished()
     if (m_services.jobs().jobEnded(JobCoordinator::Harvest))
         return;
     const HarvestTotals &t = m_harvester->totals();
-    QString summary = FormatText(m_services.text(TextId::HarvestSummary), {t.stored, t.pages, t.skipped, t.failed});
+    QString summary =
+        FormatText(m_services.text(TextId::HarvestSummary), {t.stored, t.pages, t.skipped, t.failed});
     // Why the paging of a list stopped early, when it did.
     for (const QString &note : t.notes)
         summary += QLatin1Char(' ') + note;

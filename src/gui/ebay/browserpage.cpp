@@ -43,7 +43,8 @@ BrowserPage::BrowserPage(Services &services, StorePage &store, QObject *parent)
     // The pane itself is light; its web view comes with the first navigation.
     m_pane = BrowserPane::create(container);
     containerLayout->addWidget(m_pane);
-    connect(m_pane, &BrowserPane::statusTextChanged, this, [this](const QString &text) { m_services.host().showStatus(text); });
+    connect(m_pane, &BrowserPane::statusTextChanged, this,
+            [this](const QString &text) { m_services.host().showStatus(text); });
     connect(m_pane, &BrowserPane::navigationComplete, this, &BrowserPage::onNavigationComplete);
 
     m_address = new QLineEdit;
@@ -58,7 +59,8 @@ BrowserPage::BrowserPage(Services &services, StorePage &store, QObject *parent)
     commands.onTriggered(QStringLiteral("aNavNext"), this, [this] { m_pane->forward(); });
     commands.onTriggered(QStringLiteral("aNavRefresh"), this, [this] { m_pane->reload(); });
     commands.onTriggered(QStringLiteral("aNavGo"), this, [this] { NavigateTo(m_address->text()); });
-    commands.onTriggered(QStringLiteral("aHome"), this, [this] { NavigateTo(m_services.settings().defaultURL); });
+    commands.onTriggered(QStringLiteral("aHome"), this,
+                         [this] { NavigateTo(m_services.settings().defaultURL); });
     commands.onTriggered(QStringLiteral("aItemInBrowser"), this, [this] {
         const QStringList numbers = m_store.list()->selectedNumbers();
         if (!numbers.isEmpty())
@@ -86,7 +88,8 @@ BrowserPage::~BrowserPage()
 
 QList<PageTab> BrowserPage::tabs()
 {
-    return {PageTab{true, int(MainPage::Browser), m_tab, QStringLiteral("Browser"), TextId::PageBrowser, ilTvIcon(2)}};
+    return {PageTab{true, int(MainPage::Browser), m_tab, QStringLiteral("Browser"), TextId::PageBrowser,
+                    ilTvIcon(2)}};
 }
 
 void BrowserPage::start()
@@ -97,7 +100,8 @@ void BrowserPage::start()
 
 void BrowserPage::applyLanguage()
 {
-    m_pane->setStartText(FormatText(m_services.text(TextId::BrowserStart), {m_services.settings().defaultURL}));
+    m_pane->setStartText(
+        FormatText(m_services.text(TextId::BrowserStart), {m_services.settings().defaultURL}));
 }
 
 QString BrowserPage::textOr(int id, const QString &fallback) const
@@ -212,8 +216,8 @@ void BrowserPage::SaveFromBrowser(bool quick)
     }
     // The harvest owns the client while it runs (the command is disabled then).
     if (m_httpi->isBusy()) {
-        m_services.ui().showMessageBox(m_services.text(TextId::ConnectionFailed), m_services.text(TextId::CaptionError),
-                                       MbError);
+        m_services.ui().showMessageBox(m_services.text(TextId::ConnectionFailed),
+                                       m_services.text(TextId::CaptionError), MbError);
         emit saveFinished();
         return;
     }
@@ -230,8 +234,8 @@ void BrowserPage::SaveFromBrowser(bool quick)
     });
     if (!started) {
         restoreSaveState();
-        m_services.ui().showMessageBox(m_services.text(TextId::ConnectionFailed), m_services.text(TextId::CaptionError),
-                                       MbError);
+        m_services.ui().showMessageBox(m_services.text(TextId::ConnectionFailed),
+                                       m_services.text(TextId::CaptionError), MbError);
         emit saveFinished();
     }
 }
@@ -264,8 +268,8 @@ void BrowserPage::onSavePage(const FetchResult &r, bool quick, bool stored, qint
         error(textOr(TextId::NotAnItemPage, QStringLiteral("The page is not an item page")));
         break;
     case ItemPageResult::Status::ParseError:
-        error(textOr(TextId::NotAnItemPage, QStringLiteral("The page is not an item page")) + QStringLiteral("\n") +
-              page.error);
+        error(textOr(TextId::NotAnItemPage, QStringLiteral("The page is not an item page")) +
+              QStringLiteral("\n") + page.error);
         break;
     case ItemPageResult::Status::Item: {
         // A page that names another item would write that item's row: nothing is stored.
@@ -291,7 +295,8 @@ void BrowserPage::onSavePage(const FetchResult &r, bool quick, bool stored, qint
         if (ItemNumberFromUrl(browserLocation()) == number)
             showSaveCaption(number);
         if (IsItemStored(m_services.db(), number)) {
-            m_services.host().showStatus(FormatText(m_services.text(TextId::ItemSaved), {QString::number(number)}));
+            m_services.host().showStatus(
+                FormatText(m_services.text(TextId::ItemSaved), {QString::number(number)}));
             // The list on screen shows the new row when it shows the item's product or category.
             const SelectedNode node = m_store.selectedNode();
             if (node == SelectedNode::Category || node == SelectedNode::Product)

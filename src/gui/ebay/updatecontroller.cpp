@@ -36,8 +36,8 @@ double toDayNumber(const QDateTime &dt)
 
 } // namespace
 
-UpdateController::UpdateController(Services &services, StorePage &store, BrowserPage &browser, AlarmPage &alarms,
-                                   QObject *parent)
+UpdateController::UpdateController(Services &services, StorePage &store, BrowserPage &browser,
+                                   AlarmPage &alarms, QObject *parent)
     : FeaturePage(services, parent), m_store(store), m_browser(browser), m_alarms(alarms),
       m_client(new WebClient(this)), m_run(new UpdateRun(services.db(), services.ui(), *m_client, this)),
       m_clock([] { return QDateTime::currentDateTime(); })
@@ -116,8 +116,8 @@ void UpdateController::onFinished()
     if (m_services.jobs().jobEnded(JobCoordinator::Update))
         return;
     const UpdateTotals &t = m_run->totals();
-    m_services.host().showStatus(FormatText(m_services.text(TextId::UpdateSummary),
-                                            {t.updated, t.deleted, t.skipped, t.failed}));
+    m_services.host().showStatus(
+        FormatText(m_services.text(TextId::UpdateSummary), {t.updated, t.deleted, t.skipped, t.failed}));
     if (after)
         after();
     m_services.host().refreshCommandStates();

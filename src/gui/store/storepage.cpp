@@ -92,7 +92,8 @@ void StorePage::connectCommands()
             [this] { m_services.commands().trigger(QStringLiteral("aItemInBrowser")); });
     connect(commands.menu(QStringLiteral("ppmLv")), &QMenu::aboutToShow, this, &StorePage::ppmLvPopup);
 
-    commands.onTriggered(QStringLiteral("aEditItem"), this, [this] { m_store->editItems(m_services.host().dialogParent()); });
+    commands.onTriggered(QStringLiteral("aEditItem"), this,
+                         [this] { m_store->editItems(m_services.host().dialogParent()); });
     commands.onTriggered(QStringLiteral("aDeleteItem"), this, [this] { m_store->deleteItems(); });
     const auto newCategory = [this, &host] {
         host.showMainPage(MainPage::Items);
@@ -113,8 +114,10 @@ void StorePage::connectCommands()
         m_tree->deleteSelected();
     });
     commands.onTriggered(QStringLiteral("mnuFullCollapse"), this, [this] { m_tree->fullCollapse(); });
-    commands.onTriggered(QStringLiteral("aFindItem"), this, [this] { m_store->showFindDialog(m_services.host().dialogParent()); });
-    for (const char *name : {"mnuAutomoveRegion", "mnuAutomoveCountry", "mnuAutomoveSeller", "mnuAutomoveTitle"}) {
+    commands.onTriggered(QStringLiteral("aFindItem"), this,
+                         [this] { m_store->showFindDialog(m_services.host().dialogParent()); });
+    for (const char *name :
+         {"mnuAutomoveRegion", "mnuAutomoveCountry", "mnuAutomoveSeller", "mnuAutomoveTitle"}) {
         commands.onTriggered(QString::fromLatin1(name), this, [this](int tag) {
             if (tag >= 1 && tag <= 4)
                 m_store->automove(static_cast<AutomoveBy>(tag));
