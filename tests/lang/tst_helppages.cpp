@@ -30,7 +30,7 @@ QString unescapeHtml(QString t)
 
 } // namespace
 
-// The help pages that F1 opens in the user's browser.
+// The help pages that F1 shows in the program's help window.
 class TestHelpPages : public QObject
 {
     Q_OBJECT
