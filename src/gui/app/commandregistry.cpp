@@ -23,29 +23,29 @@ QIcon iconByName(const char *icon)
 
 CommandRegistry::CommandRegistry(QWidget *owner) : QObject(owner), m_owner(owner) {}
 
-QAction *CommandRegistry::add(const CommandSpec &spec)
+QAction *CommandRegistry::add(const CommandEntry &entry)
 {
-    const QString name = QString::fromLatin1(spec.name);
-    Q_ASSERT_X(!m_actions.contains(name), "CommandRegistry::add", spec.name);
-    auto *a = new QAction(QString::fromUtf8(spec.caption), m_owner);
+    const QString name = QString::fromLatin1(entry.name);
+    Q_ASSERT_X(!m_actions.contains(name), "CommandRegistry::add", entry.name);
+    auto *a = new QAction(QString::fromUtf8(entry.caption), m_owner);
     a->setObjectName(name);
-    if (spec.icon)
-        a->setIcon(iconByName(spec.icon));
-    if (!spec.shortcut.isEmpty())
-        a->setShortcut(spec.shortcut);
-    if (spec.tag != 0)
-        a->setData(spec.tag);
-    a->setCheckable(spec.checkable);
+    if (entry.icon)
+        a->setIcon(iconByName(entry.icon));
+    if (!entry.shortcut.isEmpty())
+        a->setShortcut(entry.shortcut);
+    if (entry.tag != 0)
+        a->setData(entry.tag);
+    a->setCheckable(entry.checkable);
     m_actions.insert(name, a);
-    m_specs.insert(name, spec);
+    m_commandEntries.insert(name, entry);
     return a;
 }
 
-QMenu *CommandRegistry::addMenu(const MenuSpec &spec)
+QMenu *CommandRegistry::addMenu(const MenuEntry &entry)
 {
-    const QString name = QString::fromLatin1(spec.name);
-    Q_ASSERT_X(!m_menus.contains(name), "CommandRegistry::addMenu", spec.name);
-    const QString title = QString::fromUtf8(spec.title);
+    const QString name = QString::fromLatin1(entry.name);
+    Q_ASSERT_X(!m_menus.contains(name), "CommandRegistry::addMenu", entry.name);
+    const QString title = QString::fromUtf8(entry.title);
     auto *m = new QMenu(title, m_owner);
     m->setObjectName(name);
     // Popups are opened by code, never through an entry, so only menus that sit in the menu bar
@@ -53,17 +53,17 @@ QMenu *CommandRegistry::addMenu(const MenuSpec &spec)
     if (!title.isEmpty())
         m->menuAction()->setObjectName(name + QStringLiteral("Item"));
     m_menus.insert(name, m);
-    m_menuSpecs << spec;
-    fillMenu(m, spec.entries);
+    m_menuEntries << entry;
+    fillMenu(m, entry.items);
     return m;
 }
 
 void CommandRegistry::addProgramCommands()
 {
-    for (const CommandSpec &spec : programCommands())
-        add(spec);
-    for (const MenuSpec &spec : programMenus())
-        addMenu(spec);
+    for (const CommandEntry &entry : programCommands())
+        add(entry);
+    for (const MenuEntry &entry : programMenus())
+        addMenu(entry);
 }
 
 void CommandRegistry::fillMenu(QMenu *menu, const QStringList &entries)
@@ -116,17 +116,17 @@ void CommandRegistry::addStateWidget(const QString &name, QWidget *widget)
 
 void CommandRegistry::applyLanguage(const std::function<QString(int)> &text)
 {
-    for (auto it = m_specs.cbegin(); it != m_specs.cend(); ++it) {
+    for (auto it = m_commandEntries.cbegin(); it != m_commandEntries.cend(); ++it) {
         QAction *a = m_actions.value(it.key());
         if (it->captionId != 0)
             a->setText(text(it->captionId));
         if (it->hintId != 0)
             a->setToolTip(text(it->hintId));
     }
-    for (const MenuSpec &spec : std::as_const(m_menuSpecs)) {
-        if (spec.titleId == 0)
+    for (const MenuEntry &entry : std::as_const(m_menuEntries)) {
+        if (entry.titleId == 0)
             continue;
-        m_menus.value(QString::fromLatin1(spec.name))->setTitle(text(spec.titleId));
+        m_menus.value(QString::fromLatin1(entry.name))->setTitle(text(entry.titleId));
     }
 }
 

@@ -19,7 +19,7 @@ namespace bidlark::gui {
 // One command of the program: its object name (the name the language packs, the tests and the
 // menus know it by), the caption shown before a pack names it, the pack texts of its caption and
 // hint, its image and shortcut, and the tag that tells several entries of one handler apart.
-struct CommandSpec
+struct CommandEntry
 {
     const char *name;
     const char *caption; // UTF-8
@@ -31,14 +31,14 @@ struct CommandSpec
     bool checkable = false;
 };
 
-// A menu or popup: its object name, its title (and the pack text of it) and its entries by
+// A menu or popup: its object name, its title (and the pack text of it) and its items by
 // name ("-" is a separator; a menu's name puts that menu in as a submenu).
-struct MenuSpec
+struct MenuEntry
 {
     const char *name;
     const char *title; // empty for popups
     int titleId;
-    QStringList entries;
+    QStringList items;
 };
 
 // Every command and menu of the main window, created once from the tables of commandtable.cpp.
@@ -54,8 +54,8 @@ public:
     // owner: the window the actions and menus belong to (their parent).
     explicit CommandRegistry(QWidget *owner);
 
-    QAction *add(const CommandSpec &spec);
-    QMenu *addMenu(const MenuSpec &spec);
+    QAction *add(const CommandEntry &entry);
+    QMenu *addMenu(const MenuEntry &entry);
     // Creates the commands and menus of the program's tables.
     void addProgramCommands();
 
@@ -87,12 +87,12 @@ private:
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;
     QHash<QString, QPointer<QWidget>> m_stateWidgets;
-    QHash<QString, CommandSpec> m_specs;
-    QList<MenuSpec> m_menuSpecs;
+    QHash<QString, CommandEntry> m_commandEntries;
+    QList<MenuEntry> m_menuEntries;
 };
 
 // The tables the registry is built from.
-const QList<CommandSpec> &programCommands();
-const QList<MenuSpec> &programMenus();
+const QList<CommandEntry> &programCommands();
+const QList<MenuEntry> &programMenus();
 
 } // namespace bidlark::gui

@@ -4,9 +4,9 @@
 
 namespace bidlark::gui {
 
-const QList<CommandSpec> &programCommands()
+const QList<CommandEntry> &programCommands()
 {
-    static const QList<CommandSpec> commands = {
+    static const QList<CommandEntry> commands = {
         // Browser
         {"aNavPrev", "Zurück", 1009, "nav_prev", {}, 2009},
         {"aNavNext", "Vorwärts", 1008, "nav_next", {}, 2008},
@@ -80,10 +80,10 @@ const QList<CommandSpec> &programCommands()
     return commands;
 }
 
-const QList<MenuSpec> &programMenus()
+const QList<MenuEntry> &programMenus()
 {
     // Submenus come before the menus that hold them.
-    static const QList<MenuSpec> menus = {
+    static const QList<MenuEntry> menus = {
         {"mnuFile",
          "&Datei",
          1001,
