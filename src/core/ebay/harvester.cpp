@@ -96,26 +96,6 @@ QString resolveAmpersands(const QString &page)
     return out;
 }
 
-// The page without its carriage-return/line-feed pairs (one pass, as QString::remove does it).
-QString removeLineBreakPairs(const QString &page)
-{
-    static constexpr QLatin1String pair("\r\n");
-    const QStringView in(page);
-    qsizetype at = findKey(in, u'\r', pair, 0);
-    if (at < 0)
-        return page;
-    QString out;
-    out.reserve(page.size());
-    qsizetype from = 0;
-    while (at >= 0) {
-        out += in.mid(from, at - from);
-        from = at + pair.size();
-        at = findKey(in, u'\r', pair, from);
-    }
-    out += in.mid(from);
-    return out;
-}
-
 // The value of a run of decimal digits; false when there is none or it does not fit 64 bits.
 bool digitsValue(QStringView digits, qint64 *value)
 {
@@ -136,7 +116,8 @@ bool digitsValue(QStringView digits, qint64 *value)
 
 QStringList CollectItemNumbers(QString page)
 {
-    page = removeLineBreakPairs(resolveAmpersands(page));
+    page = resolveAmpersands(page);
+    page.remove(QStringLiteral("\r\n")); // one pass
 
     static constexpr QLatin1String key("&item=");
     const QStringView text(page);
