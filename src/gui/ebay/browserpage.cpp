@@ -137,8 +137,6 @@ void BrowserPage::contributeState(ProgramState &state) const
     state.canGoForward = m_pane->canGoForward();
 }
 
-void BrowserPage::mainPageShown(MainPage) {}
-
 void BrowserPage::SelectSiteUrls()
 {
     m_urls = bidlark::SelectSiteUrls(m_services.db(), m_services.settings().defaultURL);

@@ -35,7 +35,6 @@ public:
     void start() override;
     void applyLanguage() override;
     void contributeState(ProgramState &state) const override;
-    void mainPageShown(MainPage page) override;
     void shutDown() override;
 
     // The address field, which the window puts into its address band.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/app/commandstates.h"
+
 #include <QTreeWidget>
 
 #include <functional>
@@ -22,7 +24,8 @@ class CategoryTree final : public QTreeWidget
 public:
     // The id sits in Qt::UserRole, where the rest of the program reads a node's data.
     enum Role { IdRole = Qt::UserRole, ImageRole = Qt::UserRole + 1, NameRole = Qt::UserRole + 2 };
-    enum class NodeKind { None, Alarm, Watched, Category, Product };
+    // What a node is; the same kinds the command states speak of.
+    using NodeKind = SelectedNode;
 
     explicit CategoryTree(QWidget *parent = nullptr);
 

@@ -199,22 +199,7 @@ void StorePage::applyColumnVisibility()
 
 SelectedNode StorePage::selectedNode() const
 {
-    QTreeWidgetItem *node = selectedTreeNode();
-    if (!node)
-        return SelectedNode::None;
-    switch (m_tree->kind(node)) {
-    case CategoryTree::NodeKind::Alarm:
-        return SelectedNode::Alarm;
-    case CategoryTree::NodeKind::Watched:
-        return SelectedNode::Watched;
-    case CategoryTree::NodeKind::Category:
-        return SelectedNode::Category;
-    case CategoryTree::NodeKind::Product:
-        return SelectedNode::Product;
-    case CategoryTree::NodeKind::None:
-        break;
-    }
-    return SelectedNode::None;
+    return m_tree->kind(selectedTreeNode());
 }
 
 QTreeWidgetItem *StorePage::selectedTreeNode() const
@@ -249,11 +234,12 @@ void StorePage::tvChange()
     switch (node) {
     case SelectedNode::Alarm:
     case SelectedNode::Watched:
-        // The list shows what the node stands for; until a feature fills it, it is empty, so no
-        // rows of the product shown before stay with their commands.
-        m_store->fillWithRows({});
-        m_services.host().showDataPage(DataPage::List);
-        emit specialNodeSelected(node);
+        // The item list shows what the node stands for; bringing the list page to the front
+        // fills it, else it is filled here (once either way).
+        if (m_services.host().dataPage() != DataPage::List)
+            m_services.host().showDataPage(DataPage::List);
+        else
+            FillItemList();
         break;
     case SelectedNode::Category:
     case SelectedNode::Product:
@@ -273,6 +259,8 @@ void StorePage::FillItemList()
     switch (m_store->FillItemList()) {
     case StoreController::FillResult::AlarmNode:
     case StoreController::FillResult::WatchedNode:
+        // No rows of the product shown before stay with their commands: the list is empty
+        // until the node's own feature fills it.
         m_store->fillWithRows({});
         emit specialNodeSelected(selectedNode());
         break;
