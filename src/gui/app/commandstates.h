@@ -30,6 +30,8 @@ struct ProgramState
     bool harvestBusy = false;
     bool directHarvest = false; // the harvest running is the one of the "Direct" button
     bool feedbackBusy = false;
+
+    bool operator==(const ProgramState &) const = default;
 };
 
 // The commands whose enabled state follows the program's state, each with that state. Commands

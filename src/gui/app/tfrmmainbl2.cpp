@@ -408,7 +408,11 @@ void TFrmMainBL2::RefreshActionStates()
     state.feedbackBusy = m_jobs->isBusy(JobCoordinator::Feedback);
     for (const FeaturePage *p : std::as_const(m_pages))
         p->contributeState(state);
-    m_commands->applyEnabled(EnabledCommands(state));
+    // This runs whenever the program goes idle: the commands change only with the state.
+    if (state != m_appliedState) {
+        m_commands->applyEnabled(EnabledCommands(state));
+        m_appliedState = state;
+    }
     for (FeaturePage *p : std::as_const(m_pages))
         p->commandStatesApplied();
 }

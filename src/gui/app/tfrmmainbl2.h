@@ -12,6 +12,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -156,6 +157,7 @@ private:
     std::unique_ptr<Services> m_services;
     QList<FeaturePage *> m_pages;
     QList<PageTab> m_tabs;
+    std::optional<ProgramState> m_appliedState; // what the commands' enabled state was made from
 
     QToolBar *m_toolBar = nullptr;
     QToolBar *m_addressBar = nullptr;
