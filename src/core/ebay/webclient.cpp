@@ -3,6 +3,7 @@
 #include "core/app/settings.h"
 
 #include <QAuthenticator>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
@@ -190,13 +191,14 @@ void WebClient::onFinished()
     if (m_tooLarge) {
         r.error = FetchError::TooLarge;
         r.limit = m_maxBytes;
-        r.errorText = tr("the page %1 is larger than %2 bytes").arg(r.url.toDisplayString()).arg(m_maxBytes);
+        // One arg() call: an address may hold "%2" itself.
+        r.errorText = tr("the page %1 is larger than %2 bytes").arg(r.url.toDisplayString(), QString::number(m_maxBytes));
     } else if (m_pastDeadline) {
         r.error = FetchError::Deadline;
         r.limit = deadline();
         r.errorText = tr("the page %1 did not arrive within %2 seconds")
-                          .arg(r.url.toDisplayString())
-                          .arg(deadline() / 1000.0);
+                          .arg(r.url.toDisplayString(),
+                               QString::number(deadline() / 1000.0, 'g', QLocale::FloatingPointShortest));
     } else if (m_timedOut) {
         r.error = FetchError::Timeout;
         r.errorText = tr("No answer from the server for %1 seconds").arg(m_timeoutMs / 1000.0);
