@@ -2,7 +2,8 @@
 # Set-up on a fresh Debian 12 machine.
 #   scripts/setup.sh run    install what is needed, build, start the desktop program
 #   scripts/setup.sh test   install what is needed, build with AddressSanitizer and
-#                           UndefinedBehaviorSanitizer, run every test
+#                           UndefinedBehaviorSanitizer, run every test, build and check the
+#                           Debian package
 #   scripts/setup.sh build  install and build the program only (build/bin)
 # Installing packages needs root; the script uses sudo when it is not run as root.
 set -euo pipefail
@@ -13,7 +14,7 @@ mode="${1:-}"
 jobs="${BIDLARK_JOBS:-$(nproc)}"
 
 usage() {
-  sed -n '2,7p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+  sed -n '2,8p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
   exit 2
 }
 
@@ -58,6 +59,8 @@ case "$mode" in
     configure_and_build "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DBIDLARK_SANITIZE=ON -DBIDLARK_BUILD_BENCH=OFF
     webengine_env
     ctest --test-dir "$top/build-asan" -j "$jobs" --output-on-failure
+    # The Debian package: built from a release build, unpacked into a throw-away root, checked.
+    bash "$here/package.sh" check
     ;;
   *)
     usage

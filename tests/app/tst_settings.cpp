@@ -267,6 +267,26 @@ private slots:
         QVERIFY(loc.iniFile.endsWith(QStringLiteral("/bidlark.ini")));
     }
 
+    void installedProgramKeepsDataInUserFolder()
+    {
+        // <prefix>/bin/bidlark with its packs in <prefix>/share/bidlark, as cmake --install lays it out.
+        QTemporaryDir prefix;
+        QVERIFY(QDir().mkpath(prefix.filePath(QStringLiteral("bin"))));
+        QVERIFY(QDir().mkpath(prefix.filePath(QStringLiteral("share/bidlark/language"))));
+        const QString program = prefix.filePath(QStringLiteral("bin/bidlark"));
+        QVERIFY(isInstalledProgram(program));
+        QCOMPARE(runtimeFolder(program), prefix.filePath(QStringLiteral("share/bidlark")));
+        const DataLocation loc = resolveDataLocation(program);
+        QVERIFY2(!loc.dbFile.startsWith(prefix.path()), qPrintable(loc.dbFile));
+        QVERIFY(loc.dbFile.endsWith(QStringLiteral("/bidlark.db")));
+
+        // A language folder beside the program makes it a portable copy again.
+        QVERIFY(QDir().mkpath(prefix.filePath(QStringLiteral("bin/language"))));
+        QVERIFY(!isInstalledProgram(program));
+        QCOMPARE(runtimeFolder(program), prefix.filePath(QStringLiteral("bin")));
+        QCOMPARE(resolveDataLocation(program).dbFile, prefix.filePath(QStringLiteral("bin/bidlark.db")));
+    }
+
 private:
     static void writeFile(const QString &file, const QByteArray &text)
     {

@@ -16,7 +16,19 @@ bool folderIsWritable(const QString &folder)
     return probe.open();
 }
 
+QString installedDataFolder(const QString &programFolder)
+{
+    return QDir::cleanPath(programFolder + QStringLiteral("/../share/bidlark"));
+}
+
 } // namespace
+
+bool isInstalledProgram(const QString &programPath)
+{
+    const QString folder = QFileInfo(programPath).absolutePath();
+    return !QFileInfo(folder + QStringLiteral("/language")).isDir()
+        && QFileInfo(installedDataFolder(folder) + QStringLiteral("/language")).isDir();
+}
 
 DataLocation resolveDataLocation(const QString &programPath, const QString &baseName)
 {
@@ -26,7 +38,8 @@ DataLocation resolveDataLocation(const QString &programPath, const QString &base
         base = QStringLiteral("bidlark");
 
     QString folder = program.absolutePath();
-    if (folder.isEmpty() || !folderIsWritable(folder)) {
+    // Root may write to /usr/bin, but the data of an installed program never goes there.
+    if (folder.isEmpty() || isInstalledProgram(programPath) || !folderIsWritable(folder)) {
         folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         if (folder.isEmpty())
             folder = QDir::homePath() + QStringLiteral("/.local/share/bidlark");
@@ -44,7 +57,8 @@ DataLocation resolveDataLocation(const QString &programPath, const QString &base
 
 QString runtimeFolder(const QString &programPath)
 {
-    return QFileInfo(programPath).absolutePath();
+    const QString folder = QFileInfo(programPath).absolutePath();
+    return isInstalledProgram(programPath) ? installedDataFolder(folder) : folder;
 }
 
 } // namespace bidlark
