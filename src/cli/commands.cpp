@@ -10,6 +10,7 @@
 #include "cli/harvestcommand.h"
 #include "cli/listnumberscommand.h"
 #include "cli/treecommand.h"
+#include "cli/statscommand.h"
 
 namespace bidlark::cli {
 
@@ -19,6 +20,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(std::make_unique<InfoCommand>());
     c.push_back(std::make_unique<TreeCommand>());
     c.push_back(std::make_unique<ItemsCommand>());
+    c.push_back(std::make_unique<StatsCommand>());
+    c.push_back(std::make_unique<ReportCommand>());
     c.push_back(std::make_unique<LinesCommand>());
     c.push_back(std::make_unique<ParseItemCommand>());
     c.push_back(std::make_unique<EbayDateCommand>());
