@@ -77,7 +77,8 @@ QList<int> messageIds()
            + range(4100, 4108)  // update and harvest: other item, paging stopped, download limits, storage
            + range(4200, 4209)  // the window's status messages, the browser's start text, help
            + range(4210, 4216)  // the find dialog
-           + range(4217, 4218); // a page that cannot be read, a page size that is no number
+           + range(4217, 4218)  // a page that cannot be read, a page size that is no number
+           + range(4400, 4404); // notifications of price alarms and watched items
 }
 
 QList<int> allIds()
@@ -131,6 +132,9 @@ const std::map<int, QString> &expectedConversions()
         {4207, QStringLiteral("%s")},          // help page missing: file
         {4217, QStringLiteral("%s %s")},       // unreadable item page: number, reason
         {4218, QStringLiteral("%s")},          // page size no number: address
+        {4401, QStringLiteral("%s %s %s %s")}, // alarm notification: product, title, price, currency
+        {4402, QStringLiteral("%d")},          // alarm notification: new offers
+        {4404, QStringLiteral("%s %s")},       // watched item notification: number, title
     };
     return table;
 }

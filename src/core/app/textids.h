@@ -142,4 +142,30 @@ inline constexpr int FindDown = 4215;
 inline constexpr int FindNext = 4216;
 inline constexpr int FindCancel = ButtonCancel;
 
+// Price alarms and watched items.
+inline constexpr int AlarmDialogTitle = 1207;
+inline constexpr int AlarmDialogOn = 1208;
+inline constexpr int AlarmDialogValueGroup = 1209;
+inline constexpr int AlarmDialogValue = 1210;
+inline constexpr int AlarmDialogPercent = 1211;
+inline constexpr int AlarmDialogAvgPrice = 1212;
+inline constexpr int AlarmDialogMinPrice = 1213;
+inline constexpr int AlarmDialogNoBid = 1214;
+inline constexpr int AlarmDialogTimeGroup = 1215;
+inline constexpr int AlarmDialogTime1 = 1216;
+inline constexpr int AlarmDialogTime2 = 1217;
+inline constexpr int AlarmDialogOk = 1070;
+inline constexpr int AlarmKindBelowAverage = 1346; // %s: the percentage
+inline constexpr int AlarmKindBelowLowest = 1347;  // %s: the percentage
+inline constexpr int AlarmKindNoBid = 1348;
+inline constexpr int AlarmKindBetween = 1349;      // %s from, %s to
+inline constexpr int AlarmTimeText = 1350;         // %s: the minutes
+inline constexpr int AlarmOpenOptions = 1313;
+inline constexpr int WatchItemEnds = 1283;         // %s the item number, %s its title
+inline constexpr int AlarmNoticeTitle = 4400;
+inline constexpr int AlarmNoticeOne = 4401;        // %s product, %s title, %s price, %s currency
+inline constexpr int AlarmNoticeMany = 4402;       // %d: the new offers
+inline constexpr int WatchNoticeTitle = 4403;
+inline constexpr int WatchNotice = 4404;           // %s the item number, %s its title
+
 } // namespace bidlark::TextId
