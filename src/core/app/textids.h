@@ -131,6 +131,20 @@ inline constexpr int Cancelled = 4209;
 inline constexpr int PageUnreadable = 4217;     // %s item number, %s the reader's reason
 inline constexpr int PageSizeNotANumber = 4218; // %s the result list address
 
+// The feedback reader: its page, counters, progress and name dialog.
+inline constexpr int FeedbackOf = 1285;        // %s: the member
+inline constexpr int FeedbackPraise = 1286;    // the rating names; 1289: any other word
+inline constexpr int FeedbackNeutral = 1287;
+inline constexpr int FeedbackComplaint = 1288;
+inline constexpr int FeedbackOther = 1289;
+inline constexpr int FeedbackPraiseCount = 1304;    // %d
+inline constexpr int FeedbackNeutralCount = 1305;   // %d
+inline constexpr int FeedbackComplaintCount = 1306; // %d
+inline constexpr int FeedbackProgress = 1307;       // %d first, %d last entry of the page
+inline constexpr int FeedbackNameTitle = 1336;
+inline constexpr int FeedbackNameLabel = 1337;
+inline constexpr int FeedbackNameOk = 1070;
+
 // The item search's dialog.
 inline constexpr int FindTitle = 1158;
 inline constexpr int FindWhat = 4210;
@@ -141,6 +155,23 @@ inline constexpr int FindUp = 4214;
 inline constexpr int FindDown = 4215;
 inline constexpr int FindNext = 4216;
 inline constexpr int FindCancel = ButtonCancel;
+
+// Compare list, text export, exchange files.
+inline constexpr int ExportTitleProduct = 1180;
+inline constexpr int ExportTitleCategory = 1181;
+inline constexpr int ExportTitleAll = 1182;
+inline constexpr int ExportDone = 1183;
+inline constexpr int ExportCannotCreate = 1189;
+inline constexpr int ExportFileFilter = 1191;
+inline constexpr int ExchangeFileFilter = 1200;
+inline constexpr int CompareListOpening = 3002;
+inline constexpr int ExportWriteFailed = 4500;   // %s the file, %s the reason
+inline constexpr int CompareListNotWritten = 4501; // %s the file, %s the reason
+inline constexpr int ImportItemSkipped = 4502;   // %s item number, %s product: number or price no number
+inline constexpr int ExchangeIsDatabase = 4503;  // the chosen file is the program's own database
+inline constexpr int ExchangeExported = 4504;    // %d products, %d items, %s the file
+inline constexpr int ExchangeImported = 4505;    // %d products, %d items, %s the new category
+inline constexpr int ExchangeNotWritten = 4506;  // %s the file, %s the reason
 
 // Price alarms and watched items.
 inline constexpr int AlarmDialogTitle = 1207;
@@ -167,5 +198,67 @@ inline constexpr int AlarmNoticeOne = 4401;        // %s product, %s title, %s p
 inline constexpr int AlarmNoticeMany = 4402;       // %d: the new offers
 inline constexpr int WatchNoticeTitle = 4403;
 inline constexpr int WatchNotice = 4404;           // %s the item number, %s its title
+
+// Options dialog, about box and new-version check.
+inline constexpr int OptionsTitle = 1071;
+inline constexpr int OptionsHomeUrl = 1068;
+inline constexpr int OptionsLanguage = 1069;
+inline constexpr int OptionsOk = 1070;
+inline constexpr int OptionsAutoGroup = 1122;
+inline constexpr int OptionsAutoAtStart = 1123;
+inline constexpr int OptionsEvery = 1124;
+inline constexpr int OptionsMinutes = 1125;
+inline constexpr int OptionsPageGeneral = 1167;
+inline constexpr int OptionsPageProxy = 1168;
+inline constexpr int OptionsUseProxy = 1169;
+inline constexpr int OptionsProxyName = 1170;
+inline constexpr int OptionsProxyPort = 1171;
+inline constexpr int OptionsTestConnection = 1174;
+inline constexpr int OptionsConnectionWorks = 1175;
+inline constexpr int OptionsTimeOut = 1177;
+inline constexpr int OptionsUpdateAll = 1194;
+inline constexpr int OptionsUpdateAllClosed = 1195;
+inline constexpr int OptionsPageStatistics = 1203;
+inline constexpr int OptionsReservePrice = 1204;
+inline constexpr int OptionsPageColumns = 1264;
+inline constexpr int OptionsProxyUser = 1265;
+inline constexpr int OptionsProxyPassword = 1266;
+inline constexpr int OptionsProxyAuth = 1267;
+inline constexpr int OptionsWatchGroup = 1300;
+inline constexpr int OptionsWatchDays = 1301;
+inline constexpr int OptionsShortTermGroup = 1310;
+inline constexpr int OptionsShortTermDays = 1311;
+inline constexpr int OptionsBuyItNowAlarms = 1312;
+inline constexpr int AboutSlogan = 1065;
+inline constexpr int NewVersionQuestion = 1145;
+inline constexpr int NoNewVersion = 1146;
+inline constexpr int OptionsMoveUp = 4550;
+inline constexpr int OptionsMoveDown = 4551;
+
+// Charts: the titles, the price distribution and saving a chart as an image.
+inline constexpr int AveragePrice = 1116;
+inline constexpr int UnitsSold = 1117;
+inline constexpr int ChartKindDistribution = 4350;
+inline constexpr int ChartDistributionTitle = 4351; // %.2f median, %.2f first, %.2f third quartile
+inline constexpr int SaveChart = 4352;
+inline constexpr int SaveChartFilter = 4353;
+inline constexpr int SaveChartFailed = 4354; // %s: the file
+
+// Item pages of later layouts: a page of the site that is no item page.
+inline constexpr int NoItemPageAnswer = 4600; // %s item number, %s what the page is (4601-4603)
+inline constexpr int NoItemPageBotCheck = 4601;
+inline constexpr int NoItemPageSignIn = 4602;
+inline constexpr int NoItemPageNotFound = 4603;
+
+// Databases and exchange files of the earlier program's SQLite 2 format.
+inline constexpr int Sqlite2Question = 4650;   // %s the database, %s the name the original keeps
+inline constexpr int Sqlite2Failed = 4651;     // %s the database, %s the reason
+inline constexpr int Sqlite2Unfinished = 4652; // %s the database, %s the journal beside it
+
+// The statistics page: the report as a PDF file, the overview file.
+inline constexpr int ReportPdf = 4300;        // the popup's command
+inline constexpr int ReportPdfTitle = 4301;
+inline constexpr int ReportPdfFilter = 4302;
+inline constexpr int FileNotWritten = 4303;   // %s the file, %s the reason
 
 } // namespace bidlark::TextId
