@@ -3,6 +3,7 @@
 #include "core/ebay/ebaydatetime.h"
 #include "core/store/catalog.h"
 #include "core/app/userinterface.h"
+#include "core/app/versioninfo.h"
 #include "core/store/database.h"
 
 #include <QSaveFile>
@@ -28,7 +29,7 @@ QString CompareList::row(const QString &itemViewPrefix, const QString &number, c
 QString CompareList::closingRow()
 {
     return QStringLiteral("<TR align=\"right\"><TD colspan=\"4\"><font size=\"1\">(<A href=\"")
-        + QLatin1String(ProductPageAddress) + QStringLiteral("\">made by Bidlark)</A></font></TD></TR></TABLE>");
+        + ProductPageAddress().toHtmlEscaped() + QStringLiteral("\">made by Bidlark)</A></font></TD></TR></TABLE>");
 }
 
 QString CompareList::build(Database &db, UserInterface &ui, const QStringList &numbers, const QString &opening,

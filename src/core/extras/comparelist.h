@@ -9,9 +9,6 @@ namespace bidlark {
 class Database;
 class UserInterface;
 
-// The address of our product page, linked from the last row of a compare list.
-inline constexpr char ProductPageAddress[] = "https://bidlark.sourceforge.io/";
-
 // The compare list: the chosen items as a small HTML table ordered by price, each number
 // linked to the item's page on the user's eBay site, to paste into an auction description or
 // to look at in the browser pane.
@@ -26,7 +23,8 @@ public:
     // and must not bring their own markup into the page the program opens.
     static QString row(const QString &itemViewPrefix, const QString &number, const QString &endText,
                        const QString &currency, const QString &price, const QString &title);
-    // The closing row with the link to our product page, and the table's end.
+    // The closing row with the link to our product page (ProductPageAddress()), and the table's
+    // end.
     static QString closingRow();
 
     // The whole HTML: `opening` (language text 3002, as it stands), one row per item in the
