@@ -424,10 +424,4 @@ ChartResult ComputeChart(Database &db, const QString &sql, const ChartOptions &o
     return result;
 }
 
-double CurrentLocalDayNumber()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    return DayNumberFromDateTime(now.date(), now.time());
-}
-
 } // namespace bidlark

@@ -231,7 +231,4 @@ struct ChartResult
 // Runs `sql` (ChartQuery plus a filter condition) row by row and builds the chart of the kind.
 ChartResult ComputeChart(Database &db, const QString &sql, const ChartOptions &options);
 
-// The day number of the current local time.
-double CurrentLocalDayNumber();
-
 } // namespace bidlark
