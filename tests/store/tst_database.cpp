@@ -238,7 +238,8 @@ private slots:
     {
         QFile f(m_file);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("** This file contains an SQLite 2.1 database **").leftJustified(4096, '\0'));
+        // (A file of the SQLite 2 format is converted instead: tst_sqlite2migration.)
+        f.write(QByteArray("** This file contains no database **").leftJustified(4096, '\0'));
         f.close();
         Database db;
         QCOMPARE(Schema::openDatabase(db, m_file, m_ui, langText), Schema::OpenResult::CannotOpen);

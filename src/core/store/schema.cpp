@@ -1,9 +1,13 @@
 #include "core/store/schema.h"
 
+#include "core/app/textformat.h"
 #include "core/app/textids.h"
 #include "core/app/userinterface.h"
 #include "core/store/database.h"
+#include "core/store/sqlite2migration.h"
+#include "core/store/sqlite2reader.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -43,6 +47,26 @@ bool probe(Database &db, const QString &sql)
     return db.exec(sql);
 }
 
+bool convertSqlite2(const QString &fileName, UserInterface &ui, const std::function<QString(int)> &text)
+{
+    const auto t = [&](int id) { return text ? text(id) : QString(); };
+    const QString file = QDir::toNativeSeparators(fileName);
+    const QString question = FormatText(
+        t(TextId::Sqlite2Question), {file, QDir::toNativeSeparators(Sqlite2Migration::backupFileName(fileName))});
+    if (ui.showMessageBox(question, t(TextId::CaptionQuestion), MbQuestion) != IdYes)
+        return false;
+    const Sqlite2Migration::Result r = Sqlite2Migration::migrateInPlace(fileName, nullptr);
+    if (r.ok())
+        return true;
+    const QString message =
+        r.status == Sqlite2Migration::Status::UnfinishedChange
+            ? FormatText(t(TextId::Sqlite2Unfinished),
+                         {file, QDir::toNativeSeparators(Sqlite2Migration::journalFileName(fileName))})
+            : FormatText(t(TextId::Sqlite2Failed), {file, r.detail});
+    ui.showMessageBox(message, t(TextId::CaptionError), MbError);
+    return false;
+}
+
 } // namespace
 
 QString usHomeUrl() { return QStringLiteral("http://www.ebay.com/"); }
@@ -78,11 +102,12 @@ void repairUrlPrefixes(Database &db)
     SqlTable t;
     if (!db.getTable(QStringLiteral("select ebayurl from ebayurls where country = 'USA'"), &t) || t.rowCount() < 1)
         return;
-    if (t.value(0, 0).contains(QLatin1String("http://")))
+    // A row set to an https address is whole already, like one with http.
+    if (t.value(0, 0).contains(QLatin1String("://")))
         return;
-    db.exec(QStringLiteral("update ebayurls set ebayurl = 'http://' || ebayurl"));
-    db.exec(QStringLiteral("update ebayurls set itemurl = 'http://' || itemurl"));
-    db.exec(QStringLiteral("update ebayurls set sellerurl = 'http://' || sellerurl"));
+    db.exec(QStringLiteral("update ebayurls set ebayurl = 'http://' || ebayurl where ebayurl not like '%://%'"));
+    db.exec(QStringLiteral("update ebayurls set itemurl = 'http://' || itemurl where itemurl not like '%://%'"));
+    db.exec(QStringLiteral("update ebayurls set sellerurl = 'http://' || sellerurl where sellerurl not like '%://%'"));
 }
 
 bool checkItemTable(Database &db, UserInterface &ui, const QString &question, const QString &caption)
@@ -140,6 +165,10 @@ bool checkProductTable(Database &db, UserInterface &ui, const QString &question,
 OpenResult openDatabase(Database &db, const QString &fileName, UserInterface &ui,
                         const std::function<QString(int)> &text)
 {
+    // SQLite 3 cannot open a file of the earlier program's SQLite 2 format: it is converted
+    // first, or the program ends as after a refused upgrade.
+    if (Sqlite2Reader::isSqlite2File(fileName) && !convertSqlite2(fileName, ui, text))
+        return OpenResult::CheckFailed;
     // A file of 0 bytes (left by a copy that failed, or made by touch) holds no database yet:
     // it gets the schema as a missing file does.
     const QFileInfo info(fileName);

@@ -38,9 +38,10 @@ enum class OpenResult {
     CheckFailed   // a table check was refused or failed: the program ends
 };
 
-// The whole opening sequence of the program: open (create when missing), the schema of a new
-// file (also of an existing file of 0 bytes), the address repair, then the item and the product
-// table check. `text` gives the
+// The whole opening sequence of the program: a file of the earlier SQLite 2 format is converted
+// after asking (Sqlite2Question; refused or failed: CheckFailed, the file untouched), then open
+// (create when missing), the schema of a new file (also of an existing file of 0 bytes), the
+// address repair, then the item and the product table check. `text` gives the
 // language text of an id (CaptionQuestion, DatabaseOldLayout).
 OpenResult openDatabase(Database &db, const QString &fileName, UserInterface &ui,
                         const std::function<QString(int)> &text);
