@@ -1,5 +1,6 @@
 #include "core/exchange/exchangesource.h"
 
+#include "core/exchange/sqlite2exchangesource.h"
 #include "core/store/database.h"
 
 #include <QFile>
@@ -84,6 +85,7 @@ struct ExchangeReader
 
 const ExchangeReader kReaders[] = {
     {QByteArrayLiteral("SQLite format 3\0"), &OpenSqlite3ExchangeSource},
+    {QByteArrayLiteral("** This file contains an SQLite 2.1 database **\0"), &OpenSqlite2ExchangeSource},
 };
 
 } // namespace
