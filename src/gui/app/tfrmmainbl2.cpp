@@ -129,7 +129,7 @@ void TFrmMainBL2::createPages()
     addPage<BookmarkPage>(*store, *browser);
     addPage<StatisticsPage>(*store);
     addPage<ChartPage>();
-    addPage<FeedbackPage>();
+    addPage<FeedbackPage>(*store);
 }
 
 void TFrmMainBL2::createFrame()
