@@ -78,7 +78,13 @@ QList<int> messageIds()
            + range(4200, 4209)  // the window's status messages, the browser's start text, help
            + range(4210, 4216)  // the find dialog
            + range(4217, 4218)  // a page that cannot be read, a page size that is no number
-           + range(4400, 4404); // notifications of price alarms and watched items
+           + range(4400, 4404)  // notifications of price alarms and watched items
+           + range(4500, 4506)  // compare list, text export, exchange files
+           + range(4350, 4354)  // charts: price distribution, saving a chart as an image
+           + range(4300, 4303)  // statistics: the report as a PDF file, the overview file
+           + range(4550, 4551)  // options: tips of the column list's arrows
+           + range(4600, 4603)  // a page of the site that is no item page
+           + range(4650, 4652); // databases of the SQLite 2 format
 }
 
 QList<int> allIds()
@@ -132,9 +138,22 @@ const std::map<int, QString> &expectedConversions()
         {4207, QStringLiteral("%s")},          // help page missing: file
         {4217, QStringLiteral("%s %s")},       // unreadable item page: number, reason
         {4218, QStringLiteral("%s")},          // page size no number: address
+        {4600, QStringLiteral("%s %s")},       // no item page: number, what the page is
+        {4650, QStringLiteral("%s %s")},       // SQLite 2 database: file, name of the original
+        {4651, QStringLiteral("%s %s")},       // SQLite 2 conversion failed: file, reason
+        {4652, QStringLiteral("%s %s")},       // SQLite 2 unfinished change: file, journal
         {4401, QStringLiteral("%s %s %s %s")}, // alarm notification: product, title, price, currency
         {4402, QStringLiteral("%d")},          // alarm notification: new offers
         {4404, QStringLiteral("%s %s")},       // watched item notification: number, title
+        {4351, QStringLiteral("%f %f %f")},    // distribution title: median, first and third quartile
+        {4354, QStringLiteral("%s")},          // chart image not saved: file
+        {4303, QStringLiteral("%s %s")},       // report or overview file not written: file, reason
+        {4500, QStringLiteral("%s %s")},       // export file not written: file, reason
+        {4501, QStringLiteral("%s %s")},       // compare list not written: file, reason
+        {4502, QStringLiteral("%s %s")},       // imported item skipped: number, product
+        {4504, QStringLiteral("%d %d %s")},    // exchange export: products, items, file
+        {4505, QStringLiteral("%d %d %s")},    // import: products, items, category
+        {4506, QStringLiteral("%s %s")},       // exchange file not written: file, reason
     };
     return table;
 }
