@@ -11,6 +11,8 @@
 #include "cli/listnumberscommand.h"
 #include "cli/treecommand.h"
 #include "cli/statscommand.h"
+#include "cli/parsefeedbackcommand.h"
+#include "cli/feedbackcommand.h"
 
 namespace bidlark::cli {
 
@@ -29,6 +31,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(std::make_unique<UpdateCommand>());
     c.push_back(std::make_unique<HarvestCommand>());
     c.push_back(std::make_unique<ListNumbersCommand>());
+    c.push_back(std::make_unique<ParseFeedbackCommand>());
+    c.push_back(std::make_unique<FeedbackCommand>());
     return c;
 }
 
