@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Takes the pictures of the help pages (resources/help/<language>-*.png): the options dialog
+# and the about box in each shipped language, on a virtual X display, reduced to a small
+# palette so that the pages stay light.
+#   scripts/helpshots.sh [build folder]      (default: build; needs xvfb-run and ImageMagick)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j2 --target bidlark_helpshots
+
+out=$(mktemp -d)
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+trap 'rm -rf "$out" "$runtime"' EXIT
+
+XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
+  xvfb-run -a -s "-screen 0 1280x800x24" "$build/bin/bidlark_helpshots" "$root/resources" "$out"
+
+for f in "$out"/*.png; do
+  convert "$f" -strip -colors 64 "PNG8:$root/resources/help/$(basename "$f")"
+done
+ls -l "$root"/resources/help/*.png
