@@ -228,7 +228,7 @@ private slots:
                  QStringLiteral("mnuAutomoveRegion mnuAutomoveCountry mnuAutomoveSeller mnuAutomoveTitle"));
         QCOMPARE(names(ui(w).ppmlvBookmark).join(QLatin1Char(' ')), QStringLiteral("mnuDelBookmark mnuBrowseURL2 mnuSaveList2"));
         QCOMPARE(names(ui(w).ppmAuswert).join(QLatin1Char(' ')),
-                 QStringLiteral("mnuPrintAuswert mnuPreviewAuswert - mnuAuswFilter"));
+                 QStringLiteral("mnuPrintAuswert mnuPreviewAuswert mnuPdfAuswert - mnuAuswFilter"));
         QCOMPARE(names(ui(w).ppmTaskbar).join(QLatin1Char(' ')), QStringLiteral("mnuRestore - mnuTBAbout - mnuTBClose"));
         QCOMPARE(ui(w).mnuSaveList->data().toInt(), 1);
         QCOMPARE(ui(w).mnuSaveList2->data().toInt(), 2);

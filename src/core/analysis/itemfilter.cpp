@@ -1,6 +1,7 @@
 #include "core/analysis/itemfilter.h"
 
 #include "core/app/settings.h"
+#include "core/app/userinterface.h"
 #include "core/store/database.h"
 
 #include <QLocale>
@@ -105,6 +106,22 @@ QString ItemFilter::FilterCondition(bool withStatus) const
     else if (!to.isEmpty())
         sql += QStringLiteral(" and preis <= ") + to;
     return sql;
+}
+
+QStringList FilterChoices(Database &db, UserInterface *ui, bool regions)
+{
+    const QString sql = regions
+        ? QStringLiteral("select distinct region from item where region <> '' and region is not null order by region")
+        : QStringLiteral("select distinct reserved_01 from item where reserved_01 <> '' and reserved_01 is not null "
+                         "order by reserved_01");
+    QStringList out;
+    if (!db.exec(sql, [&out](const SqlRow &row) {
+            out << row.text(0);
+            return false;
+        })
+        && ui)
+        ui->showPlainMessage(db.lastError());
+    return out;
 }
 
 } // namespace bidlark

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace bidlark {
 
 struct Settings;
+class Database;
+class UserInterface;
 
 // The user's item filter: which stored items the item list, the item search and the product
 // statistics consider. Read from the settings at start-up, written back at shutdown; turned into
@@ -44,5 +47,10 @@ struct ItemFilter
     // text when the bound is empty or no number (a decimal comma is accepted).
     static QString sqlPriceBound(const QString &typed);
 };
+
+// The countries (or, with regions, the regions) the stored items name, each once and sorted:
+// the lists of the filter dialog. A failing query shows SQLite's text through ui and gives
+// what was read.
+QStringList FilterChoices(Database &db, UserInterface *ui, bool regions);
 
 } // namespace bidlark

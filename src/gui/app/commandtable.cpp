@@ -53,6 +53,7 @@ const QList<CommandEntry> &programCommands()
         {"mnuAuswFilter", "Filter...", 1278, "filter"},
         {"mnuPrintAuswert", "Drucken", 1262, nullptr, {}, 0, 1},
         {"mnuPreviewAuswert", "Druckvorschau", 1263, nullptr, {}, 0, 2},
+        {"mnuPdfAuswert", "Als PDF speichern...", 4300, nullptr, {}, 0, 3},
         // Alerts
         {"mnuAlarmSet", "Alarm einstellen...", 4001, "tv:14"},
         {"mnuWatchItem", "Item Beobachten", 1268, "tv:18"},
@@ -117,7 +118,7 @@ const QList<MenuEntry> &programMenus()
           "aViewSellerItems", "-", "aUpdateItem", "-", "mnuFilterItems", "-", "mnuCompareList", "-",
           "mnuFeedback", "-", "aFindItem"}},
         {"ppmlvBookmark", "", 0, {"mnuDelBookmark", "mnuBrowseURL2", "mnuSaveList2"}},
-        {"ppmAuswert", "", 0, {"mnuPrintAuswert", "mnuPreviewAuswert", "-", "mnuAuswFilter"}},
+        {"ppmAuswert", "", 0, {"mnuPrintAuswert", "mnuPreviewAuswert", "mnuPdfAuswert", "-", "mnuAuswFilter"}},
         {"ppmTaskbar", "", 0, {"mnuRestore", "-", "mnuTBAbout", "-", "mnuTBClose"}},
     };
     return menus;

@@ -127,7 +127,7 @@ void TFrmMainBL2::createPages()
     auto *browser = addPage<BrowserPage>(*store);
     addPage<UpdateController>(*store, *browser, *alarms);
     addPage<BookmarkPage>(*store, *browser);
-    addPage<StatisticsPage>(*store);
+    addPage<StatisticsPage>(*store, m_config.location.htmFile);
     addPage<ChartPage>();
     addPage<FeedbackPage>(*store);
 }
