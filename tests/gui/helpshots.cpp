@@ -3,6 +3,7 @@
 //
 // bidlark_helpshots <resources folder> <output folder>
 #include "core/app/settings.h"
+#include "core/app/versioninfo.h"
 #include "gui/app/optionspage.h"
 #include "gui/app/tdlgabout.h"
 #include "gui/app/tdlgoptions.h"
