@@ -10,6 +10,7 @@
 #include "cli/harvestcommand.h"
 #include "cli/listnumberscommand.h"
 #include "cli/treecommand.h"
+#include "cli/sitescommand.h"
 #include "cli/statscommand.h"
 #include "cli/parsefeedbackcommand.h"
 #include "cli/feedbackcommand.h"
@@ -31,6 +32,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(std::make_unique<UpdateCommand>());
     c.push_back(std::make_unique<HarvestCommand>());
     c.push_back(std::make_unique<ListNumbersCommand>());
+    c.push_back(std::make_unique<SitesCommand>());
     c.push_back(std::make_unique<ParseFeedbackCommand>());
     c.push_back(std::make_unique<FeedbackCommand>());
     return c;

@@ -54,9 +54,17 @@ private slots:
         QTest::newRow("parse-item") << QStringList{"parse-item", data("fixed_price.html")} << 0
                                     << "\"Blank CD-R 50 pack\",3350012,\"US $\",9.99,,5,,N,N,37621.979167,-693593.0,"
                                        "\" \",N,Berlin,\" \",2,\" \"\n"
-                                    << "";
+                                    << "layout: 2003\n";
         QTest::newRow("parse-item marker") << QStringList{"parse-item", data("invalid_item.html")} << 0 << "Invalid_Item\n"
-                                           << "";
+                                           << "layout: 2003\n";
+        QTest::newRow("parse-item today") << QStringList{"parse-item", data("layouts/today_auction_ended_de.html")} << 0
+                                          << QString::fromUtf8("\"Märklin H0 3047 Dampflok BR 44 – OVP\",315098765432,EUR,164.00,,1,12,Y,N,"
+                                                               "45710.750000,45717.750000,modellbahn-kiste,N,Deutschland,Köln,0,\" \"\n")
+                                          << "layout: today\n";
+        QTest::newRow("parse-item 2008") << QStringList{"parse-item", data("layouts/listing2008_removed.html")} << 0
+                                         << "Invalid_Item\n" << "layout: 2007-2008\n";
+        QTest::newRow("parse-item no item page") << QStringList{"parse-item", data("layouts/today_bot_check.html")} << 0
+                                                 << "Tmp_Unavailable\n" << "layout: no item page (a bot check)\n";
         QTest::newRow("parse-item unreadable") << QStringList{"parse-item", data("no_item_number.html")} << 1 << ""
                                                << "Item number:";
         QTest::newRow("parse-item bad date") << QStringList{"parse-item", data("bad_date.html")} << 1 << ""

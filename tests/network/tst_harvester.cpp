@@ -132,6 +132,14 @@ private slots:
             << "&am\r\np;item=5 &item=6" << QStringList{"6"};
         QTest::newRow("entity that spells an entity") << "&amp;amp;item=3&amp;item=4" << QStringList{"3", "4"};
         QTest::newRow("leading zeros are another text") << "&item=007 &item=7 &item=007" << QStringList{"007", "7"};
+        QTest::newRow("today's item addresses") << "<li class=s-item><a href=\"https://www.ebay.com/itm/266123456789?_skw=x\">"
+                                                   "<li class=s-card><a href=https://www.ebay.com/itm/155512345678>"
+                                                << QStringList{"266123456789", "155512345678"};
+        QTest::newRow("today's addresses with a title") << "<a href=\"/itm/Nikon-F3-HP/250254578548\">"
+                                                        << QStringList{"250254578548"};
+        QTest::newRow("both kinds in page order, once each")
+            << "&item=5 /itm/6?x /itm/5\" &item=6 /itm/7#a" << QStringList{"5", "6", "7"};
+        QTest::newRow("no number after /itm/") << "/itm/ /itm/abc /itm/12abc /itm/x/y/9 /itm/8" << QStringList{"8"};
         QTest::newRow("digits end 32 characters after the key")
             << "&item=00000000000000000000000012345" << QStringList{"00000000000000000000000012"};
     }
@@ -180,6 +188,45 @@ private slots:
         QFETCH(QString, page);
         QFETCH(QStringList, numbers);
         QCOMPARE(CollectItemNumbers(page), numbers);
+    }
+
+    // Today's result lists are paged by their page number.
+    void todaysListPagesByPageNumber()
+    {
+        const QString list = f.site->base() + QStringLiteral("/sch/i.html?_nkw=lamp&_pgn=1");
+        const auto serve = [this](const QByteArray &path, const QStringList &numbers) {
+            QByteArray page = "<ul class=srp-results>";
+            for (const QString &n : numbers) {
+                page += "<li class=s-card><a href=\"https://www.ebay.com/itm/" + n.toLatin1() + "?_skw=lamp\">x</a></li>";
+                f.serveItem(n);
+            }
+            f.site->setPage(path, page + "</ul>");
+        };
+        serve("/sch/i.html?_nkw=lamp&_pgn=1", {"301", "302"});
+        serve("/sch/i.html?_nkw=lamp&_pgn=2", {"303"});
+        serve("/sch/i.html?_nkw=lamp&_pgn=3", {});
+        QCOMPARE(harvest({HarvestBookmark{list, 1}}), HarvestEnd::Completed);
+        QCOMPARE(storedIn(1), 3);
+        QCOMPARE(harvester->totals().pages, 3);
+    }
+
+    void pageNumberKey_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("paged");
+        QTest::newRow("appended") << "https://s/sch/i.html?_nkw=a" << "https://s/sch/i.html?_nkw=a&_pgn=4";
+        QTest::newRow("replaced") << "https://s/sch/i.html?_pgn=2&_nkw=a" << "https://s/sch/i.html?_pgn=4&_nkw=a";
+        QTest::newRow("no query") << "https://s/sch/i.html" << "https://s/sch/i.html?_pgn=4";
+    }
+
+    void pageNumberKey()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, paged);
+        QVERIFY(IsTodaySearch(address));
+        SetPageNumber(address, 4);
+        QCOMPARE(address, paged);
+        QVERIFY(!IsTodaySearch(QStringLiteral("http://s/search.dll?q=/sch/")));
     }
 
     void pagesInStepsOfFifty()

@@ -1,6 +1,7 @@
 #include "core/ebay/updaterun.h"
 #include "core/ebay/webclient.h"
 #include "networkfixture.h"
+#include "testconfig.h"
 
 #include <QSignalSpy>
 
@@ -222,6 +223,58 @@ private slots:
         QCOMPARE(f.field(QStringLiteral("63"), QStringLiteral("preis")).toDouble(), 1.0);
         QCOMPARE(f.field(QStringLiteral("64"), QStringLiteral("preis")).toDouble(), 1.0);
         QVERIFY(!run->isRunning());
+    }
+
+    // A bot check, a sign-in wall or a "not found" page of today's site stops the run like an
+    // unavailable site; the item is kept, and the items after it are not asked for.
+    void noItemPageStopsTheRun_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::newRow("bot check") << QByteArray("<html><head><title>Pardon Our Interruption...</title></head><body>"
+                                                 "<p>Something about your browser made us think you were a bot.</p></body></html>");
+        QTest::newRow("page missing") << QByteArray("<h1>We looked everywhere.</h1><p>Looks like this page is missing.</p>"
+                                                    "<a href=\"https://www.ebay.com/itm/144412345678\">x</a>");
+        QTest::newRow("sign-in") << QByteArray("<form><label>Email or username</label><input name=userid></form>");
+    }
+
+    void noItemPageStopsTheRun()
+    {
+        QFETCH(QByteArray, page);
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(f.addItem(QString::number(70 + i)));
+            f.serveItem(QString::number(70 + i));
+        }
+        f.site->setPage(f.site->itemPath(QStringLiteral("72")).toLatin1(), page);
+        QCOMPARE(runToEnd(), UpdateEnd::SiteUnavailable);
+        QCOMPARE(f.ui.messages, QStringList{QStringLiteral("T4600")});
+        QCOMPARE(f.itemCount(), 3);
+        QCOMPARE(f.field(QStringLiteral("71"), QStringLiteral("preis")).toDouble(), 25.5);
+        QCOMPARE(f.field(QStringLiteral("72"), QStringLiteral("preis")).toDouble(), 1.0);
+        QCOMPARE(f.site->requestCount(), 2);
+        QVERIFY(run->lastErrorText().contains(QStringLiteral("item 72")));
+    }
+
+    // The old script address answers with a redirect to today's item address; the page there
+    // is read by today's reader.
+    void followsTheRedirectToTodaysPage()
+    {
+        QVERIFY(f.addItem(QStringLiteral("315098765432")));
+        FakeSite::Response moved;
+        moved.status = 301;
+        moved.headers << qMakePair(QByteArray("Location"), (f.site->base() + QStringLiteral("/itm/315098765432")).toLatin1());
+        f.site->setItemResponse(QStringLiteral("315098765432"), moved);
+        QFile page(QStringLiteral(BIDLARK_TESTS_SOURCE_DIR "/ebay/data/layouts/today_auction_ended_de.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        FakeSite::Response today;
+        today.body = page.readAll();
+        today.contentType = "text/html"; // no charset: the bytes are UTF-8
+        f.site->setRoute("/itm/315098765432", today);
+        QCOMPARE(runToEnd(), UpdateEnd::Completed);
+        QCOMPARE(run->totals().updated, 1);
+        QCOMPARE(f.field(QStringLiteral("315098765432"), QStringLiteral("preis")).toDouble(), 164.0);
+        QCOMPARE(f.field(QStringLiteral("315098765432"), QStringLiteral("anz_gebote")), QStringLiteral("12"));
+        QCOMPARE(f.field(QStringLiteral("315098765432"), QStringLiteral("beendet")), QStringLiteral("Y"));
+        QCOMPARE(f.site->requestedPaths().last(), QByteArray("/itm/315098765432"));
     }
 
     void failuresEndTheRun_data()

@@ -4,6 +4,7 @@
 #include "core/app/textids.h"
 #include "core/app/userinterface.h"
 #include "core/ebay/itemdownload.h"
+#include "core/ebay/itempagelayouts.h"
 #include "core/ebay/job.h"
 #include "core/ebay/siteurls.h"
 #include "core/store/database.h"
@@ -70,7 +71,10 @@ void ItemFetcher::FetchAndStoreItem(const QString &number, qint64 productId, Cal
             done(FetchStoreOutcome::NotStored);
             return;
         case ItemPageResult::Status::TmpUnavailable:
-            showError(TextId::SiteUnavailable, tr("The site is temporarily unavailable"));
+            if (!page.error.isEmpty())
+                m_ui.showMessageBox(NoItemPageMessage(numberText, page.error, m_text), text(TextId::CaptionError), MbError);
+            else
+                showError(TextId::SiteUnavailable, tr("The site is temporarily unavailable"));
             done(FetchStoreOutcome::SiteUnavailable);
             return;
         case ItemPageResult::Status::ParseError:

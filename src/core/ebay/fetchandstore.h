@@ -21,7 +21,7 @@ enum class FetchStoreOutcome {
     OtherItem,        // the page names another item number: nothing stored, nothing shown
     SqlFailed,        // SQLite refused the insert (its text was shown)
     StorageFailed,    // the database takes no writes: disk full, read-only, ... (TextId::StorageFailed shown)
-    SiteUnavailable,  // "Tmp_Unavailable" (TextId::SiteUnavailable shown)
+    SiteUnavailable,  // "Tmp_Unavailable", or the site sent no item page: a bot check... (shown)
     ConnectionFailed, // refused, dropped, timed out (TextId::ConnectionFailed shown)
     HttpError,        // an error status, or an answer too large or stopped (shown)
     Unreadable,       // an item page the parser could not read (shown)

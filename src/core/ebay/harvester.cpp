@@ -9,6 +9,8 @@
 #include "core/ebay/webclient.h"
 #include "core/store/database.h"
 
+#include <QRegularExpression>
+
 #include <limits>
 
 namespace bidlark {
@@ -45,6 +47,24 @@ void SetSkip(QString &address, int count)
         address.remove(at, end - at);
     }
     address += key + QString::number(count);
+}
+
+bool IsTodaySearch(const QString &address)
+{
+    const qsizetype query = address.indexOf(u'?');
+    return address.left(query < 0 ? address.size() : query).contains(QLatin1String("/sch/"));
+}
+
+void SetPageNumber(QString &address, int page)
+{
+    static const QRegularExpression key(QStringLiteral("([?&])_pgn=\\d*"));
+    const QString value = QStringLiteral("_pgn=") + QString::number(page);
+    const QRegularExpressionMatch m = key.match(address);
+    if (m.hasMatch()) {
+        address.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + value);
+        return;
+    }
+    address += (address.contains(u'?') ? QLatin1Char('&') : QLatin1Char('?')) + value;
 }
 
 namespace {
@@ -112,6 +132,37 @@ bool digitsValue(QStringView digits, qint64 *value)
     return true;
 }
 
+// The number of an item address from just after its "/itm/": "/itm/<digits>" or
+// "/itm/<title>/<digits>", the digits ending the path (a "?", "#", "/", quote or blank follows).
+QStringView ItmAddressDigits(QStringView text, qsizetype from)
+{
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto endsPath = [&](qsizetype i) {
+        if (i >= text.size())
+            return true;
+        const QChar c = text[i];
+        return c == u'?' || c == u'#' || c == u'/' || c == u'"' || c == u'\'' || c == u' ' || c == u'>' || c == u'&'
+               || c == u'<' || c == u'\\' || c.unicode() < 32;
+    };
+    qsizetype first = from;
+    qsizetype end = first;
+    while (end < text.size() && end - first < 20 && isDigit(text[end]))
+        ++end;
+    if (end > first && endsPath(end))
+        return text.mid(first, end - first);
+    // A title segment of at most 200 characters, then the digits.
+    qsizetype slash = from;
+    while (slash < text.size() && slash - from < 200 && !endsPath(slash))
+        ++slash;
+    if (slash >= text.size() || text[slash] != u'/')
+        return QStringView();
+    first = slash + 1;
+    end = first;
+    while (end < text.size() && end - first < 20 && isDigit(text[end]))
+        ++end;
+    return end > first && endsPath(end) ? text.mid(first, end - first) : QStringView();
+}
+
 } // namespace
 
 QStringList CollectItemNumbers(QString page)
@@ -120,20 +171,33 @@ QStringList CollectItemNumbers(QString page)
     page.remove(QStringLiteral("\r\n")); // one pass
 
     static constexpr QLatin1String key("&item=");
+    static constexpr QLatin1String itmKey("/itm/");
     const QStringView text(page);
     QStringList numbers;
     // Numbers count as the same when their texts are. Without leading zeros text and value go
     // together, so the value is the key; the rare text with leading zeros is kept as text.
     QSet<qint64> seen;
     QSet<QStringView> seenWithZeros; // views into page, which outlives the set
-    for (qsizetype at = findKey(text, u'&', key, 0); at >= 0; at = findKey(text, u'&', key, at + key.size() - 1)) {
-        // The digits right after the key, within the 32 characters that begin at it.
-        const qsizetype first = at + key.size();
-        const qsizetype limit = qMin(text.size(), at + 32);
-        qsizetype end = first;
-        while (end < limit && text[end] >= u'0' && text[end] <= u'9')
-            ++end;
-        const QStringView digits = text.mid(first, end - first);
+    // Both kinds of link in page order: the old "&item=" key and today's "/itm/" addresses.
+    qsizetype nextKey = findKey(text, u'&', key, 0);
+    qsizetype nextItm = findKey(text, u'/', itmKey, 0);
+    while (nextKey >= 0 || nextItm >= 0) {
+        QStringView digits;
+        if (nextKey >= 0 && (nextItm < 0 || nextKey < nextItm)) {
+            const qsizetype at = nextKey;
+            nextKey = findKey(text, u'&', key, at + key.size() - 1);
+            // The digits right after the key, within the 32 characters that begin at it.
+            const qsizetype first = at + key.size();
+            const qsizetype limit = qMin(text.size(), at + 32);
+            qsizetype end = first;
+            while (end < limit && text[end] >= u'0' && text[end] <= u'9')
+                ++end;
+            digits = text.mid(first, end - first);
+        } else {
+            const qsizetype at = nextItm;
+            nextItm = findKey(text, u'/', itmKey, at + 1);
+            digits = ItmAddressDigits(text, at + itmKey.size());
+        }
         qint64 n = 0;
         if (!digitsValue(digits, &n) || n == 0)
             continue;
@@ -308,7 +372,7 @@ void Harvester::nextItem()
         return;
     const int count = static_cast<int>(m_numbers.size());
     if (m_item >= count) {
-        afterPage(count > 0 && m_address.contains(QLatin1String("search.dll?")));
+        afterPage(count > 0 && (m_address.contains(QLatin1String("search.dll?")) || IsTodaySearch(m_address)));
         return;
     }
     if (productDeleted()) {
@@ -384,7 +448,10 @@ void Harvester::afterPage(bool more)
     }
     if (more && isContinuing()) {
         m_skip += m_step;
-        SetSkip(m_address, m_skip);
+        if (IsTodaySearch(m_address))
+            SetPageNumber(m_address, m_page + 1);
+        else
+            SetSkip(m_address, m_skip);
         ++m_page;
         fetchPage();
         return;

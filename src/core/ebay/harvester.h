@@ -23,9 +23,15 @@ int GetRecordsPerPage(const QString &address, bool *ok = nullptr);
 // Replaces the "&skip=" key of a result list address (with its digits) by one at the end.
 void SetSkip(QString &address, int count);
 
+// Today's result lists ("/sch/..."): paged by their page number "_pgn" instead of a skip.
+bool IsTodaySearch(const QString &address);
+// Sets the "_pgn" key of such an address (replaced where it is, else appended).
+void SetPageNumber(QString &address, int page);
+
 // The item numbers a result list page links to ("&item=" followed by digits, also written with
-// "&amp;" or nested forms of it), without duplicates, in the order of their first link. Linear
-// in the page's length.
+// "&amp;" or nested forms of it, and today's item addresses "/itm/<number>" or
+// "/itm/<title>/<number>"), without duplicates, in the order of their first link. Linear in the
+// page's length.
 QStringList CollectItemNumbers(QString page);
 
 enum class HarvestEnd {
@@ -53,11 +59,11 @@ struct HarvestTotals
 inline constexpr int MaxPagesPerBookmark = 200;
 
 // Harvests result lists: every page of each bookmark is read (paged by "&skip=" in steps of the
-// page size while a page of a search has item numbers that an earlier page of the list did not
-// have, up to MaxPagesPerBookmark pages), and each item number not stored yet is
-// downloaded and inserted into the bookmark's product. Runs on the main thread as a chain of
-// network callbacks; every end goes through one end step that clears the busy state and emits
-// finished() once. A cancel stops it before its next item, page and bookmark.
+// page size, today's lists by "_pgn", while a page of a search has item numbers that an earlier
+// page of the list did not have, up to MaxPagesPerBookmark pages), and each item number not
+// stored yet is downloaded and inserted into the bookmark's product. Runs on the main thread as
+// a chain of network callbacks; every end goes through one end step that clears the busy state
+// and emits finished() once. A cancel stops it before its next item, page and bookmark.
 class Harvester final : public Job
 {
     Q_OBJECT

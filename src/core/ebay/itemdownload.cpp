@@ -3,6 +3,7 @@
 #include "core/app/textformat.h"
 #include "core/app/textids.h"
 #include "core/ebay/ebaydatetime.h"
+#include "core/ebay/itempagelayouts.h"
 
 #include <QDateTime>
 
@@ -16,7 +17,7 @@ double CurrentLocalDayNumber()
 
 ItemPageResult ReadItemPage(const FetchResult &download)
 {
-    return ParseItemPageBytes(download.body, download.contentType);
+    return ReadItemPageAnyLayoutBytes(download.body, download.contentType, download.url).result;
 }
 
 bool IsRequestedItem(const ItemPageResult &page, qint64 requested)

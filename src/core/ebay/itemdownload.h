@@ -10,7 +10,8 @@ namespace bidlark {
 // Now in local time as a day number: what `insert_date` and `last_update` get.
 double CurrentLocalDayNumber();
 
-// A downloaded item page read by the item page parser, decoded by its declared charset.
+// A downloaded item page read by the reader of its layout (itempagelayouts.h), decoded by its
+// declared charset.
 ItemPageResult ReadItemPage(const FetchResult &download);
 
 // Whether a record read from the page of item `requested` is that item. The statements write

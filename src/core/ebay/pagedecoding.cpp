@@ -84,6 +84,24 @@ bool isWindows1252Label(const QByteArray &name)
     return false;
 }
 
+// Pages that name no charset and whose bytes are valid UTF-8 are UTF-8: today's pages often
+// declare nothing, and Windows-1252 text with bytes above 127 is practically never valid UTF-8.
+bool isValidUtf8(const QByteArray &bytes)
+{
+    bool high = false;
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            high = true;
+            break;
+        }
+    }
+    if (!high)
+        return false; // plain ASCII reads the same either way
+    QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = dec.decode(bytes);
+    return !dec.hasError();
+}
+
 } // namespace
 
 QString DecodeWindows1252(const QByteArray &bytes)
@@ -123,6 +141,8 @@ QString DecodePage(const QByteArray &body, const QByteArray &contentType)
         }
         cs = charsetOfMeta(body);
     }
+    if (cs.isEmpty() && isValidUtf8(body))
+        return QString::fromUtf8(body);
     if (cs.isEmpty() || isWindows1252Label(cs))
         return DecodeWindows1252(body);
     if (cs == "utf-8" || cs == "utf8")

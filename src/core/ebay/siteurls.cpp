@@ -31,6 +31,65 @@ SiteUrls SelectSiteUrls(Database &db, const QString &homeUrl)
     return urls;
 }
 
+bool ListSiteRows(Database &db, QList<SiteRow> *rows, QString *error)
+{
+    rows->clear();
+    SqlTable t;
+    if (!db.getTable(QStringLiteral("select country, shortcountry, ebayurl, itemurl, sellerurl from ebayurls"), &t)) {
+        if (error)
+            *error = db.lastError();
+        return false;
+    }
+    for (int r = 0; r < t.rowCount(); ++r)
+        rows->append(SiteRow{t.value(r, 0), t.value(r, 1), t.value(r, 2), t.value(r, 3), t.value(r, 4)});
+    return true;
+}
+
+bool IsSiteAddress(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1StringView("http") || scheme == QLatin1StringView("https"))
+           && !url.host().isEmpty() && !address.contains(u' ') && !address.contains(u'\'');
+}
+
+bool SetSiteRow(Database &db, const QString &country, const QString &itemUrl, const QString &homeUrl,
+                const QString &sellerUrl, QString *error)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QString count =
+        db.scalar(QStringLiteral("select count(*) from ebayurls where country = '") % SqlQuote(country) % QStringLiteral("'"),
+                  QStringLiteral("0"));
+    if (count == QLatin1StringView("0"))
+        return fail(QStringLiteral("there is no site row for \"%1\"").arg(country));
+    for (const QString &a : {itemUrl, homeUrl, sellerUrl}) {
+        if (!a.isEmpty() && !IsSiteAddress(a))
+            return fail(QStringLiteral("\"%1\" is not an http or https address").arg(a));
+    }
+    if (itemUrl.isEmpty())
+        return fail(QStringLiteral("the item address is empty"));
+    QStringList sets{QStringLiteral("itemurl = ?")};
+    QStringList values{itemUrl};
+    if (!homeUrl.isEmpty()) {
+        sets << QStringLiteral("ebayurl = ?");
+        values << homeUrl;
+    }
+    if (!sellerUrl.isEmpty()) {
+        sets << QStringLiteral("sellerurl = ?");
+        values << sellerUrl;
+    }
+    values << country;
+    if (!db.execBound(QStringLiteral("update ebayurls set ") + sets.join(QStringLiteral(", "))
+                          + QStringLiteral(" where country = ?"),
+                      values))
+        return fail(db.lastError());
+    return true;
+}
+
 QString ItemAddress(const QString &prefix, const QString &number)
 {
     return prefix + number;

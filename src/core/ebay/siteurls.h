@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace bidlark {
@@ -20,6 +21,31 @@ struct SiteUrls
 // without a row of its own gets the US row's prefixes for viewing as well. Without a US row
 // the prefixes that row would give stay empty.
 SiteUrls SelectSiteUrls(Database &db, const QString &homeUrl);
+
+// One row of `ebayurls`: a site, its home address and the prefixes of its item and seller
+// pages. The item prefix may be of the old script form ("...ViewItem&item=") or today's
+// ("https://<site>/itm/"); downloads follow the site's redirects between the two.
+struct SiteRow
+{
+    QString country;
+    QString shortCountry;
+    QString homeUrl;
+    QString itemUrl;
+    QString sellerUrl;
+};
+
+// Every row, in the table's order. False (its error in *error) when the query fails.
+bool ListSiteRows(Database &db, QList<SiteRow> *rows, QString *error = nullptr);
+
+// Whether `address` may be a site address: http or https with a host. The item and seller
+// prefixes end in the key the number or the name follows, so they are checked as given.
+bool IsSiteAddress(const QString &address);
+
+// Changes the row of `country`: its item prefix, and the home address and seller prefix when
+// they are not empty. False with the reason in *error: no such row, an address that is not
+// http(s), or SQLite's refusal.
+bool SetSiteRow(Database &db, const QString &country, const QString &itemUrl, const QString &homeUrl,
+                const QString &sellerUrl, QString *error);
 
 // The address of an item page: prefix + number.
 QString ItemAddress(const QString &prefix, const QString &number);

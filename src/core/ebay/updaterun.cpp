@@ -3,6 +3,7 @@
 #include "core/app/textids.h"
 #include "core/app/userinterface.h"
 #include "core/ebay/ebaydatetime.h"
+#include "core/ebay/itempagelayouts.h"
 #include "core/app/textformat.h"
 #include "core/ebay/siteurls.h"
 #include "core/store/database.h"
@@ -148,8 +149,15 @@ void UpdateRun::onPage(const FetchResult &result)
         sql = QStringLiteral("delete from item where nummer = ") + number;
         break;
     case ItemPageResult::Status::TmpUnavailable:
-        m_errorText = text(TextId::SiteUnavailable);
-        error(TextId::SiteUnavailable, tr("The site is temporarily unavailable"));
+        if (!page.error.isEmpty()) {
+            // A bot check, a sign-in wall, a "not found" page: the run stops, nothing is deleted.
+            m_errorText = NoItemPageMessage(number, page.error, nullptr);
+            flush();
+            showError(NoItemPageMessage(number, page.error, [this](int id) { return text(id); }));
+        } else {
+            m_errorText = text(TextId::SiteUnavailable);
+            error(TextId::SiteUnavailable, tr("The site is temporarily unavailable"));
+        }
         finish(UpdateEnd::SiteUnavailable);
         return;
     case ItemPageResult::Status::UnknownPage:

@@ -19,7 +19,7 @@ class UserInterface;
 enum class UpdateEnd {
     Completed,        // every row was visited
     Cancelled,        // the continue flag was cleared (cancel command, close question)
-    SiteUnavailable,  // an item page said "Tmp_Unavailable" (TextId::SiteUnavailable shown)
+    SiteUnavailable,  // an item page said "Tmp_Unavailable", or the site sent no item page (shown)
     ConnectionFailed, // refused, dropped, timed out or the proxy refused us (TextId::ConnectionFailed shown)
     HttpError,        // an error status, or an answer that could not be used: too large, stopped (shown)
     Unreadable,       // an item page the parser could not read (shown)
