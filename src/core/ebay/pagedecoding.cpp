@@ -98,7 +98,7 @@ bool isValidUtf8(const QByteArray &bytes)
     if (!high)
         return false; // plain ASCII reads the same either way
     QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = dec.decode(bytes);
+    [[maybe_unused]] const QString text = dec.decode(bytes);
     return !dec.hasError();
 }
 
