@@ -104,6 +104,9 @@ icon stat_years -fill none -stroke "$GREY" -draw "line 3,29 29,29 line 3,3 3,29"
      -draw "polyline 5,25 11,18 17,21 23,10 29,6"
 icon stat_recent -fill none -stroke "$GREY" -draw "line 3,29 29,29 line 3,3 3,29" -stroke "$GOLD" -strokewidth 3 \
      -draw "polyline 5,14 11,22 17,12 23,18 29,9"
+icon stat_distribution -fill none -stroke "$GREY" -draw "line 3,29 29,29 line 3,3 3,29" -fill "$BLUE" -stroke none \
+     -draw "rectangle 5,24 8,28 rectangle 9,16 12,28 rectangle 13,8 16,28 rectangle 17,13 20,28 rectangle 21,21 24,28 rectangle 25,25 28,28" \
+     -stroke "$RED" -strokewidth 2 -draw "line 15,4 15,29"
 
 {
   echo '<RCC>'

@@ -193,7 +193,7 @@ private slots:
         QCOMPARE(ui(w).mnuHlpThema->shortcut(), QKeySequence(Qt::Key_F1));
         QCOMPARE(ui(w).pageData->tabText(3), QStringLiteral("Alarm Übersicht"));
         QCOMPARE(lvCaption(*w, 1), QStringLiteral("Bezeichnung"));
-        QCOMPARE(ui(w).lvSelStat->count(), 5);
+        QCOMPARE(ui(w).lvSelStat->count(), 6);
         QVERIFY(!ui(w).aSaveItem->icon().isNull());
         QVERIFY(!ui(w).tv->topLevelItem(0)->icon(0).isNull());
     }
@@ -890,6 +890,10 @@ private slots:
         }
         for (int i = 0; i < count; ++i)
             expected << QStringLiteral("T%1").arg(base + i);
+        // The price distribution came later than the classic kinds: a pack without its text keeps
+        // the default.
+        if (list == QLatin1String("lvSelStat"))
+            expected << QStringLiteral("Preisverteilung");
         QCOMPARE(shown, expected);
     }
 

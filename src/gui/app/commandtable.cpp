@@ -54,6 +54,7 @@ const QList<CommandEntry> &programCommands()
         {"mnuPrintAuswert", "Drucken", 1262, nullptr, {}, 0, 1},
         {"mnuPreviewAuswert", "Druckvorschau", 1263, nullptr, {}, 0, 2},
         {"mnuPdfAuswert", "Als PDF speichern...", 4300, nullptr, {}, 0, 3},
+        {"mnuSaveChart", "Grafik als Bild speichern...", 4352},
         // Alerts
         {"mnuAlarmSet", "Alarm einstellen...", 4001, "tv:14"},
         {"mnuWatchItem", "Item Beobachten", 1268, "tv:18"},
@@ -119,6 +120,7 @@ const QList<MenuEntry> &programMenus()
           "mnuFeedback", "-", "aFindItem"}},
         {"ppmlvBookmark", "", 0, {"mnuDelBookmark", "mnuBrowseURL2", "mnuSaveList2"}},
         {"ppmAuswert", "", 0, {"mnuPrintAuswert", "mnuPreviewAuswert", "mnuPdfAuswert", "-", "mnuAuswFilter"}},
+        {"ppmChart", "", 0, {"mnuSaveChart"}},
         {"ppmTaskbar", "", 0, {"mnuRestore", "-", "mnuTBAbout", "-", "mnuTBClose"}},
     };
     return menus;

@@ -22,8 +22,8 @@ QIcon ilTvIcon(int index)
 
 QIcon ilStatIcon(int index)
 {
-    static const std::array<const char *, 5> names = {"stat_month", "stat_weekday", "stat_hour",
-                                                      "stat_years", "stat_recent"};
+    static const std::array<const char *, 6> names = {"stat_month", "stat_weekday", "stat_years",
+                                                      "stat_hour",  "stat_recent",  "stat_distribution"};
     if (index < 0 || index >= static_cast<int>(names.size()))
         return QIcon();
     return actionIcon(QString::fromLatin1(names[index]));

@@ -5,6 +5,7 @@
 #include "core/app/userinterface.h"
 #include "core/store/schema.h"
 #include "gui/alerts/alarmpage.h"
+#include "gui/app/aboutpage.h"
 #include "gui/analysis/chartpage.h"
 #include "gui/analysis/statisticspage.h"
 #include "gui/app/commandregistry.h"
@@ -12,9 +13,12 @@
 #include "gui/app/helpwindow.h"
 #include "gui/app/imagelists.h"
 #include "gui/app/jobcoordinator.h"
+#include "gui/app/optionspage.h"
 #include "gui/app/trayicon.h"
 #include "gui/ebay/bookmarkpage.h"
 #include "gui/ebay/browserpage.h"
+#include "gui/exchange/exchangepage.h"
+#include "gui/extras/comparelistpage.h"
 #include "gui/ebay/updatecontroller.h"
 #include "gui/extras/feedbackpage.h"
 #include "gui/store/categorytree.h"
@@ -128,8 +132,14 @@ void TFrmMainBL2::createPages()
     addPage<UpdateController>(*store, *browser, *alarms);
     addPage<BookmarkPage>(*store, *browser);
     addPage<StatisticsPage>(*store, m_config.location.htmFile);
-    addPage<ChartPage>();
+    addPage<ChartPage>(*store);
     addPage<FeedbackPage>(*store);
+    addPage<OptionsPage>(*store, *browser,
+                         OptionsPage::WindowHooks{m_config.runtimeFolder, [this](const QString &name) { ChangeLanguage(name); },
+                                                  [this] { pageDataChange(); }});
+    addPage<AboutPage>(*browser);
+    addPage<CompareListPage>(*store, *browser, m_config.location.htmFile);
+    addPage<ExchangePage>(*store);
 }
 
 void TFrmMainBL2::createFrame()
@@ -176,8 +186,6 @@ void TFrmMainBL2::createFrame()
     m_commands->onTriggered(QStringLiteral("mnuClose"), this, [this] { close(); });
     m_commands->onTriggered(QStringLiteral("mnuHlpThema"), this, [this] { showHelp(); });
     m_commands->onTriggered(QStringLiteral("mnuRestore"), this, [this] { mnuRestoreClick(); });
-    m_commands->onTriggered(QStringLiteral("mnuTBAbout"), this,
-                            [this] { m_commands->trigger(QStringLiteral("mnuAbout")); });
     m_commands->onTriggered(QStringLiteral("mnuTBClose"), this, [this] { mnuTBCloseClick(); });
 
     connect(m_jobs, &JobCoordinator::changed, this, [this] {
