@@ -10,6 +10,7 @@
 #include "cli/harvestcommand.h"
 #include "cli/listnumberscommand.h"
 #include "cli/treecommand.h"
+#include "cli/chartcommand.h"
 #include "cli/sitescommand.h"
 #include "cli/statscommand.h"
 #include "cli/parsefeedbackcommand.h"
@@ -23,6 +24,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(std::make_unique<InfoCommand>());
     c.push_back(std::make_unique<TreeCommand>());
     c.push_back(std::make_unique<ItemsCommand>());
+    c.push_back(std::make_unique<ChartCommand>());
     c.push_back(std::make_unique<StatsCommand>());
     c.push_back(std::make_unique<ReportCommand>());
     c.push_back(std::make_unique<LinesCommand>());
