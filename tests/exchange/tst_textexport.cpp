@@ -212,6 +212,17 @@ private slots:
         QCOMPARE(ui.flags, QList<int>{MbError});
     }
 
+    // Choosing the database itself as the export file would empty it: refused.
+    void ownDatabaseRefused()
+    {
+        fx.item(m_nikon, 1);
+        const auto result =
+            TextExport::exportItems(fx.db, ui, testText, ExportScope::Database, 0, fx.db.fileName(), QLocale());
+        QVERIFY(!result.ok);
+        QCOMPARE(ui.messages, QStringList{testText(TextId::ExportIsDatabase)});
+        QCOMPARE(fx.count(QStringLiteral("select count(*) from item")), 1);
+    }
+
     // A failing query shows SQLite's text and is no success.
     void queryError()
     {

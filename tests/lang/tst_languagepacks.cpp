@@ -79,7 +79,7 @@ QList<int> messageIds()
            + range(4210, 4216)  // the find dialog
            + range(4217, 4218)  // a page that cannot be read, a page size that is no number
            + range(4400, 4404)  // notifications of price alarms and watched items
-           + range(4500, 4506)  // compare list, text export, exchange files
+           + range(4500, 4507)  // compare list, text export, exchange files
            + range(4350, 4354)  // charts: price distribution, saving a chart as an image
            + range(4300, 4303)  // statistics: the report as a PDF file, the overview file
            + range(4550, 4551)  // options: tips of the column list's arrows

@@ -172,6 +172,7 @@ inline constexpr int ExchangeIsDatabase = 4503;  // the chosen file is the progr
 inline constexpr int ExchangeExported = 4504;    // %d products, %d items, %s the file
 inline constexpr int ExchangeImported = 4505;    // %d products, %d items, %s the new category
 inline constexpr int ExchangeNotWritten = 4506;  // %s the file, %s the reason
+inline constexpr int ExportIsDatabase = 4507;    // the chosen text file is the program's own database
 
 // Price alarms and watched items.
 inline constexpr int AlarmDialogTitle = 1207;

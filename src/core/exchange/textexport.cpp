@@ -7,6 +7,7 @@
 #include "core/store/database.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -127,6 +128,12 @@ TextExport::Result TextExport::exportItems(Database &db, UserInterface &ui, cons
                                            const QLocale &locale)
 {
     Result result;
+    // Opening the file empties it: never the database the rows come from.
+    const QFileInfo target(fileName);
+    if (target.exists() && target.canonicalFilePath() == QFileInfo(db.fileName()).canonicalFilePath()) {
+        ui.showMessageBox(text(TextId::ExportIsDatabase), text(TextId::CaptionError), MbError);
+        return result;
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         ui.showMessageBox(text(1189), text(TextId::CaptionError), MbError);

@@ -49,7 +49,8 @@ public:
     static QString line(const SqlRow &row, const QLocale &locale);
 
     // ExportItemsToText: writes the items of the scope to the file, replacing it. When the file
-    // cannot be created: text 1189 (caption 1185), nothing runs. A failing query shows SQLite's
+    // cannot be created: text 1189 (caption 1185), nothing runs. The program's own database is
+    // never the target (ExportIsDatabase). A failing query shows SQLite's
     // text; the lines written before stay. A failing write (disk full) shows 4500 and stops.
     // The caller tells the user the export is complete when the result is ok.
     static Result exportItems(Database &db, UserInterface &ui, const TextFunction &text, ExportScope scope,
