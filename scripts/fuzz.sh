@@ -9,7 +9,7 @@ seconds=${1:-600}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_htmltolines fuzz_parseitempage fuzz_ebaydate)
+  targets=(fuzz_htmltolines fuzz_parseitempage fuzz_ebaydate fuzz_sqlite2reader)
 fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,6 +33,8 @@ for t in "${targets[@]}"; do
   seeds=$root/tests/ebay/data
   if [ "$t" = fuzz_ebaydate ]; then
     seeds=$root/fuzz/seeds/ebaydate
+  elif [ "$t" = fuzz_sqlite2reader ]; then
+    seeds=$root/tests/store/data/legacy   # the small files fit -max_len whole
   fi
   echo "== $t for ${seconds}s"
   log=$build/$t.log

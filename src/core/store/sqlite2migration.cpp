@@ -325,6 +325,8 @@ Result writeNew(Sqlite2Reader &reader, const QString &temp)
 // Reads and checks the old file.
 Result openOld(Sqlite2Reader &reader, const QString &oldFile)
 {
+    if (!QFileInfo(oldFile).isFile())
+        return failure(Status::NotSqlite2, QStringLiteral("%1 does not exist").arg(oldFile));
     if (!Sqlite2Reader::isSqlite2File(oldFile))
         return failure(Status::NotSqlite2, QStringLiteral("%1 is not a database of the SQLite 2 format").arg(oldFile));
     // The earlier program would first have rolled this change back; reading past it could

@@ -422,7 +422,8 @@ bool Sqlite2Reader::decodeRecord(const QByteArray &payload, int keySize, int col
         const qint64 end = offsetAt(i + 1);
         if (end < start || end > length)
             return damaged(QStringLiteral("the record of row %1 is broken").arg(row->rowid));
-        if (end > start && rec[end - 1] != 0)
+        // The library's values are C strings: one NUL, at the end.
+        if (end > start && (rec[end - 1] != 0 || std::memchr(rec + start, 0, size_t(end - start - 1))))
             return damaged(QStringLiteral("a value of row %1 is not closed").arg(row->rowid));
         if (i < columns) {
             if (end > start) {
