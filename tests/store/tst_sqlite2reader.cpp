@@ -193,6 +193,9 @@ private slots:
         d[1024 + 8 + 12 + 4 + 2] = char(0x0d); // field 0 ends one byte early, on a letter
         QTest::newRow("value not closed") << d << "damaged file: a value of row 1 is not closed";
         d = good;
+        d[1024 + 8 + 12 + 4 + 12 + 1] = 0; // "t\0ble"
+        QTest::newRow("NUL inside a value") << d << "damaged file: a value of row 1 is not closed";
+        d = good;
         d.replace(d.indexOf("create table kategorie"), 6, "CRAETE");
         QTest::newRow("table statement") << d << "damaged file: the layout of table kategorie cannot be read";
     }
