@@ -37,6 +37,8 @@ public:
     virtual void refreshCommandStates() = 0;
     // The window, as the parent of dialogs.
     virtual QWidget *dialogParent() = 0;
+    // Brings the window back from the task bar or the notification area, in front.
+    virtual void bringToFront() = 0;
 };
 
 // The shared services of the window, handed to every feature page: the one database

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 namespace bidlark::gui {
@@ -18,6 +19,7 @@ bool TrayIcon::isAvailable() const
 
 void TrayIcon::add()
 {
+    m_showingMessage = false;
     if (!m_icon) {
         // The window's icon: the application object carries none of its own.
         const auto *window = qobject_cast<const QWidget *>(parent());
@@ -34,8 +36,29 @@ void TrayIcon::add()
     m_shown = true;
 }
 
+bool TrayIcon::notify(const QString &title, const QString &text)
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages())
+        return false;
+    if (!m_shown) {
+        add();
+        m_shown = false;
+        m_showingMessage = true;
+    }
+    constexpr int kShownMs = 10000;
+    m_icon->showMessage(title, text, QSystemTrayIcon::Information, kShownMs);
+    if (m_showingMessage)
+        QTimer::singleShot(kShownMs, this, [this] {
+            if (m_showingMessage && !m_shown && m_icon)
+                m_icon->hide();
+            m_showingMessage = false;
+        });
+    return true;
+}
+
 void TrayIcon::remove()
 {
+    m_showingMessage = false;
     if (m_icon)
         m_icon->hide();
     m_shown = false;

@@ -25,6 +25,10 @@ public:
     void remove(); // deletes it
     bool isShown() const { return m_shown; }
     QSystemTrayIcon *systemIcon() const { return m_icon; } // null until first shown
+    // A short message of the desktop's notifications, where it offers them; the icon shows for
+    // as long as the message when the program is not in the notification area. False when the
+    // desktop has none.
+    bool notify(const QString &title, const QString &text);
 
 signals:
     void restoreRequested(); // double click on the icon
@@ -34,6 +38,7 @@ private:
     QMenu *m_menu = nullptr;
     int m_override = -1;
     bool m_shown = false;
+    bool m_showingMessage = false; // the icon is up only for a message
 };
 
 } // namespace bidlark::gui

@@ -141,8 +141,6 @@ void StoreController::readIntoList(const QString &sql)
 
 void StoreController::fillWithRows(std::vector<ItemRow> rows)
 {
-    if (static_cast<int>(rows.size()) > ItemListLimit)
-        rows.resize(ItemListLimit);
     m_list->itemModel()->setRows(std::move(rows));
     m_list->sizeColumns();
     m_list->sortRows();

@@ -56,7 +56,7 @@ public:
     FillResult FillItemList();
     // The rows of another renderer's query (the watched items): same row layout, same limit.
     void fillFromQuery(const QString &sql);
-    // Rows built elsewhere (alarm hits).
+    // Rows built elsewhere (alarm hits), all of them: the alarm hits know no row limit.
     void fillWithRows(std::vector<ItemRow> rows);
 
     // The options dialog stored a new order / visibility. True when the order changed (the
