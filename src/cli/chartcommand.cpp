@@ -3,8 +3,8 @@
 #include "cli/clicontext.h"
 #include "core/analysis/chartstats.h"
 #include "core/analysis/itemfilter.h"
-#include "core/ebay/itemdownload.h"
 #include "core/app/textids.h"
+#include "core/ebay/itemdownload.h"
 
 #include <cmath>
 #include <limits>
@@ -20,8 +20,8 @@ int usage(CliContext &ctx, const QString &message)
 
 bool kindFromName(const QString &name, ChartKind *kind)
 {
-    static const char *const names[ChartKindCount] = {"month", "weekday", "timeline", "hour", "shortterm",
-                                                      "distribution"};
+    static const char *const names[ChartKindCount] = {"month", "weekday",   "timeline",
+                                                      "hour",  "shortterm", "distribution"};
     for (int i = 0; i < ChartKindCount; ++i) {
         if (name == QLatin1String(names[i])) {
             *kind = ChartKind(i);
@@ -99,18 +99,22 @@ int ChartCommand::execute(CliContext &ctx, const QStringList &args)
             bool ok = false;
             now = value(&v) ? v.toDouble(&ok) : 0;
             if (!ok || !std::isfinite(now) || now < 0 || now > 2958465)
-                return usage(ctx, QStringLiteral("--now needs a day number (days since 1899-12-30, local time)"));
+                return usage(ctx,
+                             QStringLiteral("--now needs a day number (days since 1899-12-30, local time)"));
         } else if (!kindGiven && !a.startsWith(QLatin1String("--"))) {
             if (!kindFromName(a, &kind))
-                return usage(ctx, QStringLiteral("unknown chart kind ") + a
-                                      + QStringLiteral(" (month, weekday, timeline, hour, shortterm, distribution)"));
+                return usage(
+                    ctx, QStringLiteral("unknown chart kind ") + a +
+                             QStringLiteral(" (month, weekday, timeline, hour, shortterm, distribution)"));
             kindGiven = true;
         } else {
             return usage(ctx, QStringLiteral("unknown argument ") + a);
         }
     }
     if (!kindGiven)
-        return usage(ctx, QStringLiteral("give the chart kind: month, weekday, timeline, hour, shortterm or distribution"));
+        return usage(
+            ctx,
+            QStringLiteral("give the chart kind: month, weekday, timeline, hour, shortterm or distribution"));
     if ((product < 0) == (category < 0))
         return usage(ctx, QStringLiteral("give either --product ID or --category ID"));
 
@@ -141,13 +145,14 @@ int ChartCommand::execute(CliContext &ctx, const QStringList &args)
     o.nowLocal = std::isnan(now) ? CurrentLocalDayNumber() : now;
     o.preferredCurrency = currencyGiven ? currency : settings.currency;
     const QLocale c = QLocale::c();
-    o.monthNames = names(ctx, TextId::MonthNames, 12,
-                         [&](int i) { return c.monthName(i + 1, QLocale::LongFormat); });
-    o.weekdayNames = names(ctx, TextId::WeekdayNames, 7,
-                           [&](int i) { return c.dayName(i + 1, QLocale::LongFormat); });
+    o.monthNames =
+        names(ctx, TextId::MonthNames, 12, [&](int i) { return c.monthName(i + 1, QLocale::LongFormat); });
+    o.weekdayNames =
+        names(ctx, TextId::WeekdayNames, 7, [&](int i) { return c.dayName(i + 1, QLocale::LongFormat); });
     o.locale = ctx.locale();
 
-    const QString sql = ChartQuery(!isProduct, id) + ItemFilter::fromSettings(settings).FilterCondition(false);
+    const QString sql =
+        ChartQuery(!isProduct, id) + ItemFilter::fromSettings(settings).FilterCondition(false);
     const ChartResult r = ComputeChart(*db, sql, o);
     if (!r.ok)
         return ctx.fail(QStringLiteral("chart: the query failed: ") + r.error);

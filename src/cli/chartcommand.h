@@ -17,8 +17,9 @@ public:
     }
     QString description() const override
     {
-        return QStringLiteral("print a chart (month, weekday, timeline, hour, shortterm, distribution): label, "
-                              "average price and units per bucket, then average= (distribution: median=, q1=, q3=)");
+        return QStringLiteral(
+            "print a chart (month, weekday, timeline, hour, shortterm, distribution): label, "
+            "average price and units per bucket, then average= (distribution: median=, q1=, q3=)");
     }
     int execute(CliContext &ctx, const QStringList &args) override;
 };

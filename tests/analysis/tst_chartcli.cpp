@@ -31,20 +31,22 @@ class TestChartCli : public QObject
     void sale(Database &db, double price, double endUtc, const QString &currency = QStringLiteral("EUR"),
               const QString &reserve = QStringLiteral("N"), qint64 product = -1)
     {
-        QVERIFY(db.execBound(QStringLiteral("insert into item (nummer, waehrung, preis, anz_gebote, start_menge, menge, "
-                                            "beendet, auktion_type, beginn, ende, reserve_price, produkt_id) "
-                                            "values (1, ?, ?, 2, 1, 0, 'Y', 0, ?, ?, ?, ?)"),
-                             {currency, SqlReal(price), SqlReal(endUtc - 7), SqlReal(endUtc), reserve,
-                              QString::number(product < 0 ? m_product : product)}));
+        QVERIFY(db.execBound(
+            QStringLiteral("insert into item (nummer, waehrung, preis, anz_gebote, start_menge, menge, "
+                           "beendet, auktion_type, beginn, ende, reserve_price, produkt_id) "
+                           "values (1, ?, ?, 2, 1, 0, 'Y', 0, ?, ?, ?, ?)"),
+            {currency, SqlReal(price), SqlReal(endUtc - 7), SqlReal(endUtc), reserve,
+             QString::number(product < 0 ? m_product : product)}));
     }
 
     int run(const QStringList &args, QString *out, QString *err = nullptr)
     {
         QString o, e;
         QTextStream os(&o), es(&e);
-        const QStringList all = QStringList{QStringLiteral("--db"), m_dir->filePath(QStringLiteral("bidlark.db")),
-                                            QStringLiteral("--ini"), m_dir->filePath(QStringLiteral("bidlark.ini"))}
-            + args;
+        const QStringList all =
+            QStringList{QStringLiteral("--db"), m_dir->filePath(QStringLiteral("bidlark.db")),
+                        QStringLiteral("--ini"), m_dir->filePath(QStringLiteral("bidlark.ini"))} +
+            args;
         const int rc = cli::run(all, os, es, m_dir->filePath(QStringLiteral("bidlark-cli")));
         os.flush();
         es.flush();
@@ -71,9 +73,9 @@ private slots:
         m_product = db.lastInsertRowId();
         db.exec(QStringLiteral("insert into produkt (name, kat_id) values ('Canon', %1)").arg(m_category));
         const qint64 other = db.lastInsertRowId();
-        sale(db, 10, utcOf(2003, 1, 5));   // a Sunday
-        sale(db, 20, utcOf(2004, 1, 5));   // a Monday
-        sale(db, 30, utcOf(2003, 3, 3));   // a Monday
+        sale(db, 10, utcOf(2003, 1, 5)); // a Sunday
+        sale(db, 20, utcOf(2004, 1, 5)); // a Monday
+        sale(db, 30, utcOf(2003, 3, 3)); // a Monday
         sale(db, 100, utcOf(2003, 3, 4), QStringLiteral("US $"));
         sale(db, 90, utcOf(2003, 3, 4), QStringLiteral("EUR"), QStringLiteral("Y"));
         sale(db, 50, utcOf(2003, 6, 1), QStringLiteral("EUR"), QStringLiteral("N"), other);
@@ -201,20 +203,23 @@ private slots:
         QTest::addColumn<QString>("message");
 
         QTest::newRow("no kind") << QStringList{"chart", "--product", "1"} << 2 << "give the chart kind";
-        QTest::newRow("unknown kind") << QStringList{"chart", "months", "--product", "1"} << 2
-                                      << "unknown chart kind months";
-        QTest::newRow("no node") << QStringList{"chart", "month"} << 2 << "either --product ID or --category ID";
+        QTest::newRow("unknown kind")
+            << QStringList{"chart", "months", "--product", "1"} << 2 << "unknown chart kind months";
+        QTest::newRow("no node") << QStringList{"chart", "month"} << 2
+                                 << "either --product ID or --category ID";
         QTest::newRow("both nodes") << QStringList{"chart", "month", "--product", "1", "--category", "1"} << 2
                                     << "either --product ID or --category ID";
-        QTest::newRow("bad id") << QStringList{"chart", "month", "--product", "x"} << 2 << "--product needs an id";
-        QTest::newRow("bad interval") << QStringList{"chart", "shortterm", "--product", "1", "--interval", "-1"} << 2
-                                      << "--interval needs a number of days";
+        QTest::newRow("bad id") << QStringList{"chart", "month", "--product", "x"} << 2
+                                << "--product needs an id";
+        QTest::newRow("bad interval")
+            << QStringList{"chart", "shortterm", "--product", "1", "--interval", "-1"} << 2
+            << "--interval needs a number of days";
         QTest::newRow("bad now") << QStringList{"chart", "shortterm", "--product", "1", "--now", "soon"} << 2
                                  << "--now needs a day number";
-        QTest::newRow("unknown product") << QStringList{"chart", "month", "--product", "999"} << 1
-                                         << "no product with the id 999";
-        QTest::newRow("unknown category") << QStringList{"chart", "hour", "--category", "999"} << 1
-                                          << "no category with the id 999";
+        QTest::newRow("unknown product")
+            << QStringList{"chart", "month", "--product", "999"} << 1 << "no product with the id 999";
+        QTest::newRow("unknown category")
+            << QStringList{"chart", "hour", "--category", "999"} << 1 << "no category with the id 999";
     }
     void errors()
     {

@@ -69,16 +69,17 @@ class TestChartPage : public QObject
         if (!db.open(m_dir->filePath(QStringLiteral("bidlark.db"))))
             return w;
         db.exec(QStringLiteral("insert into kategorie (id, name) values (1, 'Kameras')"));
-        db.exec(QStringLiteral("insert into produkt (id, name, kat_id) values (1, 'Nikon', 1), (2, 'Canon', 1)"));
+        db.exec(
+            QStringLiteral("insert into produkt (id, name, kat_id) values (1, 'Nikon', 1), (2, 'Canon', 1)"));
         // Nikon: EUR sales in January (10, 30) and March (20), one in US $; Canon: EUR 200 in March.
-        db.exec(QStringLiteral(
-                    "insert into item (nummer, produkt_id, waehrung, preis, anz_gebote, start_menge, menge, beendet, "
-                    "auktion_type, ende, reserve_price, reserved_01) values "
-                    "(1, 1, 'EUR', 10, 1, 1, 0, 'Y', 0, %1, 'N', 'Japan'),"
-                    "(2, 1, 'EUR', 30, 2, 1, 0, 'Y', 0, %2, 'N', 'Germany'),"
-                    "(3, 1, 'EUR', 20, 1, 1, 0, 'Y', 0, %3, 'N', 'Germany'),"
-                    "(4, 1, 'US $', 99, 1, 1, 0, 'Y', 0, %3, 'N', 'Germany'),"
-                    "(5, 2, 'EUR', 200, 4, 1, 0, 'Y', 0, %3, 'N', 'Germany')")
+        db.exec(QStringLiteral("insert into item (nummer, produkt_id, waehrung, preis, anz_gebote, "
+                               "start_menge, menge, beendet, "
+                               "auktion_type, ende, reserve_price, reserved_01) values "
+                               "(1, 1, 'EUR', 10, 1, 1, 0, 'Y', 0, %1, 'N', 'Japan'),"
+                               "(2, 1, 'EUR', 30, 2, 1, 0, 'Y', 0, %2, 'N', 'Germany'),"
+                               "(3, 1, 'EUR', 20, 1, 1, 0, 'Y', 0, %3, 'N', 'Germany'),"
+                               "(4, 1, 'US $', 99, 1, 1, 0, 'Y', 0, %3, 'N', 'Germany'),"
+                               "(5, 2, 'EUR', 200, 4, 1, 0, 'Y', 0, %3, 'N', 'Germany')")
                     .arg(utcText(2003, 1, 10), utcText(2004, 1, 10), utcText(2003, 3, 10)));
         ui(*w).tv->FillTree();
         return w;
@@ -98,7 +99,8 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        QVERIFY(writePrgSection(m_dir->filePath(QStringLiteral("bidlark.ini")), QStringLiteral("Currency=eur\n")));
+        QVERIFY(writePrgSection(m_dir->filePath(QStringLiteral("bidlark.ini")),
+                                QStringLiteral("Currency=eur\n")));
         m_ui.clear();
     }
 
@@ -108,8 +110,10 @@ private slots:
         WindowParts p(*w);
         auto *charts = p.charts();
         showChart(*w, p.tv->findProductNode(1), ChartKind::Month);
-        QCOMPARE(charts->upperChart()->title(), QStringLiteral("Monate : Kameras -> Nikon : Durchschnittspreis"));
-        QCOMPARE(charts->lowerChart()->title(), QStringLiteral("Monate : Kameras -> Nikon : Verkaufte Stück"));
+        QCOMPARE(charts->upperChart()->title(),
+                 QStringLiteral("Monate : Kameras -> Nikon : Durchschnittspreis"));
+        QCOMPARE(charts->lowerChart()->title(),
+                 QStringLiteral("Monate : Kameras -> Nikon : Verkaufte Stück"));
         // The preferred currency "eur" is found regardless of case.
         QCOMPARE(p.cmbCur->count(), 2);
         QCOMPARE(p.cmbCur->currentText(), QStringLiteral("EUR"));
@@ -164,7 +168,8 @@ private slots:
         auto *charts = p.charts();
         showChart(*w, p.tv->findProductNode(1), ChartKind::Month);
         p.tv->setCurrentItem(p.tv->findProductNode(2));
-        QCOMPARE(charts->upperChart()->title(), QStringLiteral("Monate : Kameras -> Canon : Durchschnittspreis"));
+        QCOMPARE(charts->upperChart()->title(),
+                 QStringLiteral("Monate : Kameras -> Canon : Durchschnittspreis"));
         QCOMPARE(values(charts->priceBars()).at(2), 200.0);
         // The item filter narrows the items, as in the statistics.
         w->itemFilter().active = true;
@@ -248,7 +253,8 @@ private slots:
             m_ui.clear();
             const QString file = m_dir->filePath(QString::fromLatin1(name));
             QVERIFY(!p.charts()->saveChartImage(view, file));
-            QCOMPARE(m_ui.messages, QStringList{QStringLiteral("Nicht gespeichert: ") + QDir::toNativeSeparators(file)});
+            QCOMPARE(m_ui.messages,
+                     QStringList{QStringLiteral("Nicht gespeichert: ") + QDir::toNativeSeparators(file)});
             QCOMPARE(m_ui.flags, QList<int>{MbError});
         }
     }

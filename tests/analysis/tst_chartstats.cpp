@@ -63,21 +63,24 @@ struct ChartDb
 
     void add(const Sale &s, qint64 productId = -1)
     {
-        QVERIFY(db.execBound(QStringLiteral("insert into item (nummer, waehrung, preis, anz_gebote, start_menge, menge, "
-                                            "beendet, auktion_type, beginn, ende, reserve_price, reserved_01, "
-                                            "produkt_id) values (1, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)"),
-                             {s.currency, SqlReal(s.price), QString::number(s.bids), QString::number(s.offered),
-                              s.ended, QString::number(s.type), SqlReal(s.endUtc - 7), SqlReal(s.endUtc),
-                              s.reserve, s.country, QString::number(productId < 0 ? product : productId)}));
+        QVERIFY(db.execBound(
+            QStringLiteral("insert into item (nummer, waehrung, preis, anz_gebote, start_menge, menge, "
+                           "beendet, auktion_type, beginn, ende, reserve_price, reserved_01, "
+                           "produkt_id) values (1, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)"),
+            {s.currency, SqlReal(s.price), QString::number(s.bids), QString::number(s.offered), s.ended,
+             QString::number(s.type), SqlReal(s.endUtc - 7), SqlReal(s.endUtc), s.reserve, s.country,
+             QString::number(productId < 0 ? product : productId)}));
     }
 
     ChartResult chart(ChartOptions o, const ItemFilter &filter = {}, bool ofCategory = false)
     {
         if (o.monthNames.isEmpty())
-            o.monthNames = QStringLiteral("Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec").split(QLatin1Char(','));
+            o.monthNames =
+                QStringLiteral("Jan,Feb,Mar,Apr,May,Jun,Jul,Aug,Sep,Oct,Nov,Dec").split(QLatin1Char(','));
         if (o.weekdayNames.isEmpty())
             o.weekdayNames = QStringLiteral("Mon,Tue,Wed,Thu,Fri,Sat,Sun").split(QLatin1Char(','));
-        const QString sql = ChartQuery(ofCategory, ofCategory ? category : product) + filter.FilterCondition(false);
+        const QString sql =
+            ChartQuery(ofCategory, ofCategory ? category : product) + filter.FilterCondition(false);
         return ComputeChart(db, sql, o);
     }
 };
@@ -172,8 +175,10 @@ private slots:
     {
         ChartDb c;
         QVERIFY(c.open());
-        c.db.exec(QStringLiteral("insert into item (produkt_id, beendet, auktion_type, anz_gebote) values (%1, 'Y', 0, 2)")
-                      .arg(c.product));
+        c.db.exec(
+            QStringLiteral(
+                "insert into item (produkt_id, beendet, auktion_type, anz_gebote) values (%1, 'Y', 0, 2)")
+                .arg(c.product));
         const ChartResult r = c.chart(kind(ChartKind::Hour));
         QCOMPARE(r.currencies, QStringList{QString()});
         QCOMPARE(r.points.size(), size_t(24));
@@ -188,7 +193,8 @@ private slots:
         QTest::addColumn<double>("average");
 
         QTest::newRow("month: January of two years in one bar")
-            << int(ChartKind::Month) << QList<double>{utcOf(2003, 1, 10), utcOf(2004, 1, 20), utcOf(2003, 7, 1)}
+            << int(ChartKind::Month)
+            << QList<double>{utcOf(2003, 1, 10), utcOf(2004, 1, 20), utcOf(2003, 7, 1)}
             << "Jan=15.00/2 Jul=30.00/1" << 20.0;
         QTest::newRow("month: local time decides (New Year's Eve 23:30 UTC is January)")
             << int(ChartKind::Month) << QList<double>{localOf(2003, 12, 31, 23, 30)} << "Jan=10.00/1" << 10.0;
@@ -205,8 +211,9 @@ private slots:
             << int(ChartKind::Hour) << QList<double>{utcOf(2024, 7, 1, 0, 0), utcOf(2024, 7, 1, 23, 59)}
             << "0h=10.00/1 23h=20.00/1" << 15.0;
         QTest::newRow("timeline: years outside 2000-2063 are not counted")
-            << int(ChartKind::Timeline) << QList<double>{utcOf(1999, 5, 1), utcOf(2064, 1, 5), utcOf(2003, 2, 1)}
-            << "2.2003=30.00/1" << 30.0;
+            << int(ChartKind::Timeline)
+            << QList<double>{utcOf(1999, 5, 1), utcOf(2064, 1, 5), utcOf(2003, 2, 1)} << "2.2003=30.00/1"
+            << 30.0;
     }
     void buckets()
     {
@@ -347,14 +354,14 @@ private slots:
         QTest::addColumn<int>("chosen");
         QTest::addColumn<int>("units");
 
-        QTest::newRow("preferred found") << QStringList{"EUR", "US $"} << "US $"
-                                         << QStringList{"EUR", "US $"} << 1 << 1;
-        QTest::newRow("found regardless of case") << QStringList{"EUR", "US $"} << "us $"
-                                                  << QStringList{"EUR", "US $"} << 1 << 1;
-        QTest::newRow("missing: the first") << QStringList{"GBP", "EUR"} << "US $"
-                                            << QStringList{"GBP", "EUR"} << 0 << 1;
-        QTest::newRow("case variants share a record") << QStringList{"Eur", "EUR", "eur", "US $"} << "EUR"
-                                                      << QStringList{"Eur", "US $"} << 0 << 3;
+        QTest::newRow("preferred found")
+            << QStringList{"EUR", "US $"} << "US $" << QStringList{"EUR", "US $"} << 1 << 1;
+        QTest::newRow("found regardless of case")
+            << QStringList{"EUR", "US $"} << "us $" << QStringList{"EUR", "US $"} << 1 << 1;
+        QTest::newRow("missing: the first")
+            << QStringList{"GBP", "EUR"} << "US $" << QStringList{"GBP", "EUR"} << 0 << 1;
+        QTest::newRow("case variants share a record")
+            << QStringList{"Eur", "EUR", "eur", "US $"} << "EUR" << QStringList{"Eur", "US $"} << 0 << 3;
         QTest::newRow("beyond ASCII") << QStringList{"zł", "ZŁ"} << "Zł" << QStringList{"zł"} << 0 << 2;
     }
     void currencyChoice()
@@ -427,7 +434,8 @@ private slots:
         QCOMPARE(sold(c.chart(kind(ChartKind::Month), f, true)), QStringLiteral("Feb=10.00/1"));
         f.country.clear();
         f.priceFrom = QStringLiteral("20");
-        QCOMPARE(sold(c.chart(kind(ChartKind::Distribution), f, true)), QStringLiteral("50.00-55.00=50.00/1"));
+        QCOMPARE(sold(c.chart(kind(ChartKind::Distribution), f, true)),
+                 QStringLiteral("50.00-55.00=50.00/1"));
         f.active = false;
         QCOMPARE(sold(c.chart(kind(ChartKind::Month), f)), QStringLiteral("Feb=30.00/2"));
     }
@@ -492,15 +500,15 @@ private slots:
         QTest::addColumn<double>("q3");
 
         QTest::newRow("one sale") << QList<double>{12.5} << QList<int>{1} << 12.5 << 12.5 << 12.5;
-        QTest::newRow("four sales, unordered") << QList<double>{4, 1, 3, 2} << QList<int>{1, 1, 1, 1} << 1.75 << 2.5
-                                               << 3.25;
-        QTest::newRow("odd count") << QList<double>{10, 20, 30, 40, 50} << QList<int>{1, 1, 1, 1, 1} << 20.0 << 30.0
-                                   << 40.0;
-        QTest::newRow("units weigh: 3 units at 10, 1 at 100") << QList<double>{100, 10} << QList<int>{1, 3} << 10.0
-                                                               << 10.0 << 32.5;
-        QTest::newRow("skewed market: one rare variant") << QList<double>{20, 21, 22, 23, 24, 25, 26, 27, 28, 250}
-                                                         << QList<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1} << 22.25 << 24.5
-                                                         << 26.75;
+        QTest::newRow("four sales, unordered")
+            << QList<double>{4, 1, 3, 2} << QList<int>{1, 1, 1, 1} << 1.75 << 2.5 << 3.25;
+        QTest::newRow("odd count") << QList<double>{10, 20, 30, 40, 50} << QList<int>{1, 1, 1, 1, 1} << 20.0
+                                   << 30.0 << 40.0;
+        QTest::newRow("units weigh: 3 units at 10, 1 at 100")
+            << QList<double>{100, 10} << QList<int>{1, 3} << 10.0 << 10.0 << 32.5;
+        QTest::newRow("skewed market: one rare variant")
+            << QList<double>{20, 21, 22, 23, 24, 25, 26, 27, 28, 250}
+            << QList<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1} << 22.25 << 24.5 << 26.75;
     }
     void quartiles()
     {
@@ -531,7 +539,8 @@ private slots:
         QTest::newRow("one price") << QList<double>{12.5} << "12.00-14.00=1";
         QTest::newRow("all at 0") << QList<double>{0, 0} << "0.00-1.00=2";
         QTest::newRow("round widths, highest price on a bound")
-            << QList<double>{10, 12, 19.99, 20, 30} << "10.00-15.00=2 15.00-20.00=1 20.00-25.00=1 25.00-30.00=1";
+            << QList<double>{10, 12, 19.99, 20, 30}
+            << "10.00-15.00=2 15.00-20.00=1 20.00-25.00=1 25.00-30.00=1";
         QTest::newRow("skewed: empty bins between")
             << QList<double>{20, 21, 22, 250} << "0.00-100.00=3 100.00-200.00=0 200.00-300.00=1";
     }

@@ -39,11 +39,12 @@ QString ChartQuery(bool category, qint64 id)
     if (category)
         return QStringLiteral("select i.waehrung, i.preis, i.anz_gebote, i.start_menge, i.menge, i.beendet, "
                               "i.auktion_type, i.ende, i.reserve_price from item i, produkt p where "
-                              "i.produkt_id = p.oid and p.kat_id = ")
-            + QString::number(id);
-    return QStringLiteral("select waehrung, preis, anz_gebote, start_menge, menge, beendet, auktion_type, ende, "
-                          "reserve_price from item where produkt_id = ")
-        + QString::number(id);
+                              "i.produkt_id = p.oid and p.kat_id = ") +
+               QString::number(id);
+    return QStringLiteral(
+               "select waehrung, preis, anz_gebote, start_menge, menge, beendet, auktion_type, ende, "
+               "reserve_price from item where produkt_id = ") +
+           QString::number(id);
 }
 
 bool ReadChartSale(const SqlRow &row, bool reservePrice, ChartSale *sale)
@@ -77,7 +78,8 @@ LocalClock::Fields LocalClock::fields(double utc)
     if (utc >= 0 && utc < 2958466) { // up to the year 9999
         // Whole seconds, rounded as DayNumberToDateTime rounds them.
         const double whole = std::trunc(utc);
-        const qint64 total = static_cast<qint64>(whole) * SecondsPerDay + std::llround((utc - whole) * SecondsPerDay);
+        const qint64 total =
+            static_cast<qint64>(whole) * SecondsPerDay + std::llround((utc - whole) * SecondsPerDay);
         // Zones change their offset on whole quarter hours of UTC.
         const qint64 key = total / 900;
         Slot &slot = (*m_slots)[static_cast<std::size_t>(key % qint64(m_slots->size()))];
@@ -87,7 +89,8 @@ LocalClock::Fields LocalClock::fields(double utc)
             slot.offset = at.toLocalTime().offsetFromUtc();
         }
         const qint64 local = total + slot.offset;
-        const qint64 days = local >= 0 ? local / SecondsPerDay : -((-local + SecondsPerDay - 1) / SecondsPerDay);
+        const qint64 days =
+            local >= 0 ? local / SecondsPerDay : -((-local + SecondsPerDay - 1) / SecondsPerDay);
         secondOfDay = local - days * SecondsPerDay;
         date = QDate(1899, 12, 30).addDays(days);
         f.local = double(days) + double(secondOfDay) / SecondsPerDay;
@@ -269,8 +272,9 @@ double roundWidth(double raw)
 PriceDistribution ComputePriceDistribution(std::vector<std::pair<double, int>> sales)
 {
     PriceDistribution d;
-    sales.erase(std::remove_if(sales.begin(), sales.end(),
-                               [](const std::pair<double, int> &s) { return s.second <= 0 || !std::isfinite(s.first); }),
+    sales.erase(std::remove_if(
+                    sales.begin(), sales.end(),
+                    [](const std::pair<double, int> &s) { return s.second <= 0 || !std::isfinite(s.first); }),
                 sales.end());
     qint64 count = 0;
     for (const auto &s : sales)
@@ -300,7 +304,8 @@ PriceDistribution ComputePriceDistribution(std::vector<std::pair<double, int>> s
         d.bins[std::size_t(b)].to = start + (b + 1) * width;
     }
     for (const auto &[price, units] : sales) {
-        const int b = std::clamp(static_cast<int>(std::floor((price - start) / width + 1e-9)), 0, binCount - 1);
+        const int b =
+            std::clamp(static_cast<int>(std::floor((price - start) / width + 1e-9)), 0, binCount - 1);
         d.bins[std::size_t(b)].priceSum += price * units;
         d.bins[std::size_t(b)].units += units;
     }
@@ -336,8 +341,7 @@ template <class Stat> bool chooseCurrency(const Stat &stat, const ChartOptions &
     return true;
 }
 
-template <class Record>
-void addPoint(ChartResult &result, const Record &r, int bucket, const QString &label)
+template <class Record> void addPoint(ChartResult &result, const Record &r, int bucket, const QString &label)
 {
     result.points.push_back(
         ChartPoint{label, bucketAverage(r.priceSum[bucket], r.units[bucket]), r.units[bucket]});
@@ -415,9 +419,8 @@ ChartResult ComputeChart(Database &db, const QString &sql, const ChartOptions &o
             break;
         result.distribution = ComputePriceDistribution(stat.record(result.currencyIndex).sales);
         for (const PriceDistribution::Bin &bin : result.distribution.bins)
-            result.points.push_back(
-                ChartPoint{QString::asprintf("%.2f-%.2f", bin.from, bin.to), bucketAverage(bin.priceSum, bin.units),
-                           bin.units});
+            result.points.push_back(ChartPoint{QString::asprintf("%.2f-%.2f", bin.from, bin.to),
+                                               bucketAverage(bin.priceSum, bin.units), bin.units});
         break;
     }
     }

@@ -48,9 +48,9 @@ public:
     struct Fields
     {
         int year = 0;
-        int month = 0;   // 1..12
-        int weekday = 0; // 1 Sunday .. 7 Saturday
-        int hour = 0;    // 0..23
+        int month = 0;    // 1..12
+        int weekday = 0;  // 1 Sunday .. 7 Saturday
+        int hour = 0;     // 0..23
         double local = 0; // the local day number
         bool valid = false;
     };
@@ -80,7 +80,10 @@ template <class Record> class TChartStat
 public:
     explicit TChartStat(bool reservePrice) : m_reservePrice(reservePrice) {}
     const std::vector<std::pair<QString, Record>> &currencies() const { return m_currencies.entries(); }
-    const Record &record(int currencyIndex) const { return currencies().at(std::size_t(currencyIndex)).second; }
+    const Record &record(int currencyIndex) const
+    {
+        return currencies().at(std::size_t(currencyIndex)).second;
+    }
     // The index of a currency, found without regard to letter case; -1 when absent.
     int indexOf(const QString &currency) const
     {
@@ -202,12 +205,12 @@ struct ChartOptions
 {
     ChartKind kind = ChartKind::Month;
     bool reservePrice = false;
-    int interval = 7;                 // days per short-term bucket
-    double nowLocal = 0;              // the current local time as a day number (short term)
-    QString preferredCurrency;        // found without regard to case; else the first currency
-    QStringList monthNames;           // 12, January first
-    QStringList weekdayNames;         // 7, Monday first
-    QLocale locale = QLocale::c();    // the short-term dates
+    int interval = 7;              // days per short-term bucket
+    double nowLocal = 0;           // the current local time as a day number (short term)
+    QString preferredCurrency;     // found without regard to case; else the first currency
+    QStringList monthNames;        // 12, January first
+    QStringList weekdayNames;      // 7, Monday first
+    QLocale locale = QLocale::c(); // the short-term dates
 };
 
 struct ChartPoint
@@ -219,13 +222,13 @@ struct ChartPoint
 
 struct ChartResult
 {
-    QStringList currencies;  // in order of first appearance
-    int currencyIndex = -1;  // the one shown; -1 when there is none
+    QStringList currencies; // in order of first appearance
+    int currencyIndex = -1; // the one shown; -1 when there is none
     std::vector<ChartPoint> points;
-    double average = 0;      // over every bucket of the chosen currency
+    double average = 0;             // over every bucket of the chosen currency
     PriceDistribution distribution; // the distribution kind only
-    bool ok = true;          // false: the query failed after the rows in here
-    QString error;           // the database's text then
+    bool ok = true;                 // false: the query failed after the rows in here
+    QString error;                  // the database's text then
 };
 
 // Runs `sql` (ChartQuery plus a filter condition) row by row and builds the chart of the kind.

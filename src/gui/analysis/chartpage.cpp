@@ -1,12 +1,12 @@
 #include "gui/analysis/chartpage.h"
 
 #include "core/analysis/itemfilter.h"
-#include "core/ebay/itemdownload.h"
 #include "core/app/language.h"
 #include "core/app/settings.h"
 #include "core/app/textformat.h"
 #include "core/app/textids.h"
 #include "core/app/userinterface.h"
+#include "core/ebay/itemdownload.h"
 #include "gui/app/commandregistry.h"
 #include "gui/app/imagelists.h"
 #include "gui/app/listwidgets.h"
@@ -32,8 +32,8 @@
 #include <QPainter>
 #include <QSplitter>
 #include <QSvgGenerator>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 
@@ -82,7 +82,8 @@ void fitAxis(QValueAxis *axis, double highest)
     axis->applyNiceNumbers();
 }
 
-QLineSeries *makeLine(QChart *chart, const char *name, const QColor &color, Qt::PenStyle style = Qt::SolidLine)
+QLineSeries *makeLine(QChart *chart, const char *name, const QColor &color,
+                      Qt::PenStyle style = Qt::SolidLine)
 {
     auto *line = new QLineSeries(chart);
     line->setObjectName(QString::fromLatin1(name));
@@ -191,7 +192,8 @@ ChartPage::ChartPage(Services &services, StorePage &store, QObject *parent)
                                     [this] { saveChartAs(m_popupView ? m_popupView : m_tc); });
 }
 
-QChartView *ChartPage::makeChart(const char *name, QChart **chart, QBarCategoryAxis **axisX, QValueAxis **axisY)
+QChartView *ChartPage::makeChart(const char *name, QChart **chart, QBarCategoryAxis **axisX,
+                                 QValueAxis **axisY)
 {
     *chart = new QChart;
     (*chart)->legend()->hide();
@@ -280,8 +282,8 @@ void ChartPage::drawKind(ChartKind kind, const QString &kindCaption)
         return;
     const bool isProduct = nodeKind == SelectedNode::Product;
     const QString name = isProduct && node->parent()
-        ? node->parent()->text(0) + QStringLiteral(" -> ") + node->text(0)
-        : node->text(0);
+                             ? node->parent()->text(0) + QStringLiteral(" -> ") + node->text(0)
+                             : node->text(0);
 
     const Settings &settings = m_services.settings();
     ChartOptions o;
@@ -293,8 +295,8 @@ void ChartPage::drawKind(ChartKind kind, const QString &kindCaption)
     o.monthNames = m_monthNames;
     o.weekdayNames = m_weekdayNames;
     o.locale = m_services.locale();
-    const QString sql = ChartQuery(!isProduct, CategoryTree::nodeId(node))
-        + m_services.itemFilter().FilterCondition(false);
+    const QString sql =
+        ChartQuery(!isProduct, CategoryTree::nodeId(node)) + m_services.itemFilter().FilterCondition(false);
 
     ChartResult result;
     {
@@ -307,9 +309,9 @@ void ChartPage::drawKind(ChartKind kind, const QString &kindCaption)
     const QString prefix = kindCaption + QStringLiteral(" : ") + name + QStringLiteral(" : ");
     QString upperTitle = prefix + m_services.text(TextId::AveragePrice);
     if (kind == ChartKind::Distribution && result.distribution.units > 0)
-        upperTitle = prefix
-            + FormatText(m_services.text(TextId::ChartDistributionTitle),
-                         {result.distribution.median, result.distribution.q1, result.distribution.q3});
+        upperTitle =
+            prefix + FormatText(m_services.text(TextId::ChartDistributionTitle),
+                                {result.distribution.median, result.distribution.q1, result.distribution.q3});
     showChart(kind, result, upperTitle, prefix + m_services.text(TextId::UnitsSold));
 }
 
@@ -327,7 +329,8 @@ void ChartPage::showChart(ChartKind kind, const ChartResult &result, const QStri
     m_tc2AxisX->clear();
     const bool lineKind = kind == ChartKind::Timeline || kind == ChartKind::ShortTerm;
     if (kind == ChartKind::Weekday || kind == ChartKind::Timeline) {
-        (lineKind ? static_cast<QAbstractSeries *>(m_series2) : m_series1)->setName(QStringLiteral("Durchschnittspreis"));
+        (lineKind ? static_cast<QAbstractSeries *>(m_series2) : m_series1)
+            ->setName(QStringLiteral("Durchschnittspreis"));
         m_series3->setName(QStringLiteral("Anz Verkäufe"));
     }
     if (result.currencies.isEmpty())
@@ -405,13 +408,14 @@ void ChartPage::saveChartAs(QChartView *view)
     QString caption = m_services.text(TextId::SaveChart);
     caption.remove(QLatin1Char('&'));
     QString chosenFilter;
-    QString fileName = QFileDialog::getSaveFileName(m_services.host().dialogParent(), caption, QString(), filter,
-                                                    &chosenFilter);
+    QString fileName = QFileDialog::getSaveFileName(m_services.host().dialogParent(), caption, QString(),
+                                                    filter, &chosenFilter);
     if (fileName.isEmpty())
         return;
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
-        fileName += chosenFilter.contains(QLatin1String("*.svg")) ? QStringLiteral(".svg") : QStringLiteral(".png");
+        fileName +=
+            chosenFilter.contains(QLatin1String("*.svg")) ? QStringLiteral(".svg") : QStringLiteral(".png");
     saveChartImage(view, fileName);
 }
 

@@ -64,7 +64,8 @@ public:
 
 private:
     void drawKind(ChartKind kind, const QString &kindCaption);
-    void showChart(ChartKind kind, const ChartResult &result, const QString &titleUpper, const QString &titleLower);
+    void showChart(ChartKind kind, const ChartResult &result, const QString &titleUpper,
+                   const QString &titleLower);
     void saveChartAs(QChartView *view);
     QChartView *makeChart(const char *name, QChart **chart, QBarCategoryAxis **axisX, QValueAxis **axisY);
 
