@@ -25,8 +25,9 @@ int FeedbackCommand::execute(CliContext &ctx, const QStringList &arguments)
     QEventLoop loop;
     QObject::connect(&reader, &FeedbackReader::progress, &reader,
                      [&ctx](int, const QString &label) { ctx.err << label << Qt::endl; });
-    QObject::connect(&reader, &FeedbackReader::pageRead, &reader,
-                     [&ctx](int, const QList<FeedbackEntry> &entries) { writeFeedbackEntries(ctx, entries); });
+    QObject::connect(
+        &reader, &FeedbackReader::pageRead, &reader,
+        [&ctx](int, const QList<FeedbackEntry> &entries) { writeFeedbackEntries(ctx, entries); });
     QObject::connect(&reader, &FeedbackReader::finished, &loop, &QEventLoop::quit);
     if (!reader.start(args.first()))
         return ctx.fail(QStringLiteral("a feedback reading is already running"));

@@ -12,7 +12,8 @@ public:
     QString synopsis() const override { return QStringLiteral("feedback NAME [--timeout S]"); }
     QString description() const override
     {
-        return QStringLiteral("read a member's feedback from the site: one tab-separated line per entry, then the counts");
+        return QStringLiteral(
+            "read a member's feedback from the site: one tab-separated line per entry, then the counts");
     }
     int execute(CliContext &ctx, const QStringList &args) override;
 };

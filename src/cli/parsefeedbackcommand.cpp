@@ -13,8 +13,9 @@ void writeFeedbackEntries(CliContext &ctx, const QList<FeedbackEntry> &entries)
         return text.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
     };
     for (const FeedbackEntry &e : entries) {
-        ctx.out << QStringList{field(e.ratingWord), field(e.sellerBuyer), field(e.comment), e.date.UtcSqlText(),
-                               field(e.rater), field(e.number), field(e.response)}
+        ctx.out << QStringList{field(e.ratingWord), field(e.sellerBuyer), field(e.comment),
+                               e.date.UtcSqlText(), field(e.rater),       field(e.number),
+                               field(e.response)}
                        .join(u'\t')
                 << '\n';
     }
@@ -22,8 +23,8 @@ void writeFeedbackEntries(CliContext &ctx, const QList<FeedbackEntry> &entries)
 
 void writeFeedbackCounts(CliContext &ctx, const FeedbackCounts &counts, bool full)
 {
-    ctx.out << "praise=" << counts.praise << " neutral=" << counts.neutral << " complaint=" << counts.complaint
-            << " full=" << (full ? "yes" : "no") << '\n';
+    ctx.out << "praise=" << counts.praise << " neutral=" << counts.neutral
+            << " complaint=" << counts.complaint << " full=" << (full ? "yes" : "no") << '\n';
 }
 
 int ParseFeedbackCommand::execute(CliContext &ctx, const QStringList &args)
@@ -36,14 +37,16 @@ int ParseFeedbackCommand::execute(CliContext &ctx, const QStringList &args)
     FeedbackCounts counts;
     const FeedbackPageResult page = ParseFeedbackPage(DecodePage(bytes), counts);
     if (page.siteUnavailable)
-        return ctx.fail(QStringLiteral("%1: the page says the site is temporarily unavailable").arg(args.first()));
+        return ctx.fail(
+            QStringLiteral("%1: the page says the site is temporarily unavailable").arg(args.first()));
     writeFeedbackEntries(ctx, page.entries);
     writeFeedbackCounts(ctx, counts, page.full);
     ctx.out.flush();
     if (page.brokenEntry)
         return ctx.fail(QStringLiteral("%1: %2").arg(args.first(), page.problem));
     if (page.noTable)
-        ctx.err << "bidlark-cli: " << args.first() << ": no feedback table on the page (no \"S/B\")" << Qt::endl;
+        ctx.err << "bidlark-cli: " << args.first() << ": no feedback table on the page (no \"S/B\")"
+                << Qt::endl;
     return 0;
 }
 

@@ -11,8 +11,8 @@
 struct FakeFeedback
 {
     QString rater = QStringLiteral("buyer1");
-    QString score;      // "(", score, ")" after the name when set
-    QString extra;      // one more token after the score
+    QString score; // "(", score, ")" after the name when set
+    QString extra; // one more token after the score
     QString date = QStringLiteral("Jul-20-03 13:00:00 PDT");
     QString number = QStringLiteral("2143");
     QString sb = QStringLiteral("S"); // empty with an empty number: the row has neither
@@ -24,10 +24,9 @@ struct FakeFeedback
 
 inline QByteArray feedbackPage(const QList<FakeFeedback> &entries)
 {
-    QString html = QStringLiteral(
-        "<html><head><title>eBay ViewFeedback</title></head><body>\n"
-        "<p>Feedback Summary</p>\n<table>\n"
-        "<tr><th>From / Date</th><th>Item</th><th>S/B </th></tr>\n");
+    QString html = QStringLiteral("<html><head><title>eBay ViewFeedback</title></head><body>\n"
+                                  "<p>Feedback Summary</p>\n<table>\n"
+                                  "<tr><th>From / Date</th><th>Item</th><th>S/B </th></tr>\n");
     for (const FakeFeedback &e : entries) {
         html += QStringLiteral("<tr><td><a href=\"/member\">%1</a>").arg(e.rater);
         if (!e.score.isEmpty())
@@ -37,7 +36,8 @@ inline QByteArray feedbackPage(const QList<FakeFeedback> &entries)
         html += QStringLiteral("</td><td>%1</td>").arg(e.date);
         if (!e.number.isEmpty())
             html += QStringLiteral("<td>%1</td><td>%2</td>").arg(e.number, e.sb);
-        html += QStringLiteral("</tr>\n<tr><td><b>%1</b></td><td>:</td><td>%2</td></tr>\n").arg(e.rating, e.comment);
+        html += QStringLiteral("</tr>\n<tr><td><b>%1</b></td><td>:</td><td>%2</td></tr>\n")
+                    .arg(e.rating, e.comment);
         if (!e.response.isEmpty())
             html += QStringLiteral("<tr><td>Response</td><td>%1</td></tr>\n").arg(e.response);
         if (!e.followUp.isEmpty())
@@ -55,8 +55,9 @@ inline QList<FakeFeedback> numberedFeedback(int first, int count)
         FakeFeedback e;
         e.comment = QStringLiteral("Entry %1").arg(i);
         e.number = QString::number(1000 + i);
-        e.rating = i % 10 == 3 ? QStringLiteral("Neutral") : i % 10 == 7 ? QStringLiteral("Complaint")
-                                                                          : QStringLiteral("Praise");
+        e.rating = i % 10 == 3   ? QStringLiteral("Neutral")
+                   : i % 10 == 7 ? QStringLiteral("Complaint")
+                                 : QStringLiteral("Praise");
         list << e;
     }
     return list;
@@ -64,5 +65,8 @@ inline QList<FakeFeedback> numberedFeedback(int first, int count)
 
 inline QByteArray feedbackPath(const QString &member, int page)
 {
-    return QStringLiteral("/aw-cgi/eBayISAPI.dll?ViewFeedback&userid=%1&page=%2&items=50").arg(member).arg(page).toLatin1();
+    return QStringLiteral("/aw-cgi/eBayISAPI.dll?ViewFeedback&userid=%1&page=%2&items=50")
+        .arg(member)
+        .arg(page)
+        .toLatin1();
 }

@@ -2,8 +2,8 @@
 // popup command for the selected item's seller, the list, its sorting, cancel and close.
 #include "core/extras/feedbackparser.h"
 #include "feedbackpages.h"
-#include "gui/extras/tdlgfeedbname.h"
 #include "gui/app/imagelists.h"
+#include "gui/extras/tdlgfeedbname.h"
 #include "gui/store/itemlistmodel.h"
 #include "gui/windowfolder.h"
 #include "gui/windowparts.h"
@@ -80,7 +80,8 @@ class TestFeedbackPage : public QObject
             QVERIFY(field);
             QVERIFY(field->text().isEmpty());
             field->setText(name);
-            dialog->findChild<QPushButton *>(ok ? QStringLiteral("pbOk") : QStringLiteral("pbCancel"))->click();
+            dialog->findChild<QPushButton *>(ok ? QStringLiteral("pbOk") : QStringLiteral("pbCancel"))
+                ->click();
         });
     }
 
@@ -116,10 +117,11 @@ private slots:
         QDir().mkpath(m_dir->filePath(QStringLiteral("runtime/language")));
         QFile pack(m_dir->filePath(QStringLiteral("runtime/language/german.lang")));
         QVERIFY(pack.open(QIODevice::WriteOnly));
-        pack.write("4000=de\n1067=Keine Verbindung\n1185=Fehler\n1186=Frage\n1285=Bewertungen von %s\n1286=Positiv\n"
-                   "1287=Neutral\n1288=Negativ\n1289=Sonstige\n1290=Bewertung\n1303=Bewertungen laufen\n"
-                   "1304=Positiv: %d\n1305=Neutral: %d\n1306=Negativ: %d\n1307=%d bis %d\n"
-                   "1336=Bewertungen einlesen\n1337=Mitgliedsname:\n");
+        pack.write(
+            "4000=de\n1067=Keine Verbindung\n1185=Fehler\n1186=Frage\n1285=Bewertungen von %s\n1286=Positiv\n"
+            "1287=Neutral\n1288=Negativ\n1289=Sonstige\n1290=Bewertung\n1303=Bewertungen laufen\n"
+            "1304=Positiv: %d\n1305=Neutral: %d\n1306=Negativ: %d\n1307=%d bis %d\n"
+            "1336=Bewertungen einlesen\n1337=Mitgliedsname:\n");
     }
 
     void cleanup()
@@ -160,8 +162,8 @@ private slots:
         QCOMPARE(list->topLevelItem(51)->text(2), QStringLiteral("Entry 52"));
         QCOMPARE(list->topLevelItem(51)->text(5), QStringLiteral("1052"));
         QCOMPARE(list->topLevelItem(0)->text(4), QStringLiteral("buyer1"));
-        QCOMPARE(list->topLevelItem(0)->text(3),
-                 TEbayDateTime::fromEbayText(u"Jul-20-03 13:00:00 PDT").LocalText(false, QLocale(QStringLiteral("de"))));
+        QCOMPARE(list->topLevelItem(0)->text(3), TEbayDateTime::fromEbayText(u"Jul-20-03 13:00:00 PDT")
+                                                     .LocalText(false, QLocale(QStringLiteral("de"))));
         QCOMPARE(label(*w, "lblFeedback")->text(), QStringLiteral("Bewertungen von seller1"));
         QCOMPARE(label(*w, "lblFPraise")->text(), QStringLiteral("Positiv: 42"));
         QCOMPARE(label(*w, "lblFNeutral")->text(), QStringLiteral("Neutral: 5"));
@@ -188,11 +190,13 @@ private slots:
         auto w = makeWindow();
         Database &db = w->database();
         QVERIFY(db.exec(QStringLiteral("insert into kategorie (name) values ('K')")));
-        QVERIFY(db.exec(QStringLiteral("insert into produkt (name, kat_id) values ('P', %1)").arg(db.lastInsertRowId())));
+        QVERIFY(db.exec(
+            QStringLiteral("insert into produkt (name, kat_id) values ('P', %1)").arg(db.lastInsertRowId())));
         const qint64 product = db.lastInsertRowId();
-        QVERIFY(db.exec(QStringLiteral("insert into item (nummer, bezeichnung, preis, beendet, ende, produkt_id, seller) "
-                                       "values (77, 'thing', 1.0, 'N', 37000.0, %1, 'hans peter')")
-                            .arg(product)));
+        QVERIFY(db.exec(
+            QStringLiteral("insert into item (nummer, bezeichnung, preis, beendet, ende, produkt_id, seller) "
+                           "values (77, 'thing', 1.0, 'N', 37000.0, %1, 'hans peter')")
+                .arg(product)));
         ui(w).tv->FillTree();
         ui(w).tv->setCurrentItem(ui(w).tv->findProductNode(product));
         QCOMPARE(ui(w).lv->itemModel()->rowCount(), 1);
@@ -207,7 +211,8 @@ private slots:
 
         ui(w).lv->selectRow(0);
         QVERIFY(runReading(*w, [&] { ui(w).mnuFeedback->trigger(); }));
-        QCOMPARE(m_site->requestedPaths(), QList<QByteArray>{feedbackPath(QStringLiteral("hans%20peter"), 1)});
+        QCOMPARE(m_site->requestedPaths(),
+                 QList<QByteArray>{feedbackPath(QStringLiteral("hans%20peter"), 1)});
         QCOMPARE(ui(w).lvFeedback->topLevelItemCount(), 3);
         QCOMPARE(label(*w, "lblFeedback")->text(), QStringLiteral("Bewertungen von hans peter"));
     }

@@ -10,8 +10,8 @@ namespace {
 // One entry as "rating|S/B|comment|date|rater|number|response".
 QString line(const FeedbackEntry &e)
 {
-    return QStringList{e.ratingWord, e.sellerBuyer, e.comment, e.dateText, e.rater, e.number, e.response}.join(
-        QLatin1Char('|'));
+    return QStringList{e.ratingWord, e.sellerBuyer, e.comment, e.dateText, e.rater, e.number, e.response}
+        .join(QLatin1Char('|'));
 }
 
 QStringList lines(const FeedbackPageResult &r)
@@ -48,14 +48,14 @@ private slots:
         {
             FakeFeedback e = entry(QStringLiteral("anna"), QStringLiteral("Fast payment"));
             e.sb = QStringLiteral("B");
-            QTest::newRow("plain entry") << feedbackPage({e})
-                                         << QStringList{"Praise|B|Fast payment|" + D + "|anna|2143|"} << "1/0/0";
+            QTest::newRow("plain entry")
+                << feedbackPage({e}) << QStringList{"Praise|B|Fast payment|" + D + "|anna|2143|"} << "1/0/0";
         }
         {
             FakeFeedback e = entry(QStringLiteral("bert"), QStringLiteral("ok"));
             e.score = QStringLiteral("17");
-            QTest::newRow("score in parentheses") << feedbackPage({e})
-                                                  << QStringList{"Praise|S|ok|" + D + "|bert(17)|2143|"} << "1/0/0";
+            QTest::newRow("score in parentheses")
+                << feedbackPage({e}) << QStringList{"Praise|S|ok|" + D + "|bert(17)|2143|"} << "1/0/0";
             e.extra = QStringLiteral("me");
             QTest::newRow("score and one more token")
                 << feedbackPage({e}) << QStringList{"Praise|S|ok|" + D + "|bert(17)me|2143|"} << "1/0/0";
@@ -66,10 +66,10 @@ private slots:
             a.sb.clear();
             a.rating = QStringLiteral("Neutral");
             FakeFeedback b = entry(QStringLiteral("dora"), QStringLiteral("after it"));
-            QTest::newRow("no number and no S/B")
-                << feedbackPage({a, b})
-                << QStringList{"Neutral|-|no number|" + D + "|carl|-|", "Praise|S|after it|" + D + "|dora|2143|"}
-                << "1/1/0";
+            QTest::newRow("no number and no S/B") << feedbackPage({a, b})
+                                                  << QStringList{"Neutral|-|no number|" + D + "|carl|-|",
+                                                                 "Praise|S|after it|" + D + "|dora|2143|"}
+                                                  << "1/1/0";
         }
         {
             FakeFeedback a = entry(QStringLiteral("emil"), QStringLiteral("late"));
@@ -82,12 +82,14 @@ private slots:
             c.response = QStringLiteral("Thanks");
             QTest::newRow("response and follow-up")
                 << feedbackPage({a, b, c})
-                << QStringList{"Complaint|S|late|" + D + "|emil|2143|It was the post", "Praise|S|next|" + D + "|fred|2143|",
+                << QStringList{"Complaint|S|late|" + D + "|emil|2143|It was the post",
+                               "Praise|S|next|" + D + "|fred|2143|",
                                "Praise|S|last|" + D + "|gina|2143|Thanks"}
                 << "2/0/1";
         }
         {
-            QString html = QString::fromLatin1(feedbackPage({entry(QStringLiteral("hans"), QStringLiteral("c"))}));
+            QString html =
+                QString::fromLatin1(feedbackPage({entry(QStringLiteral("hans"), QStringLiteral("c"))}));
             html.replace(QStringLiteral("c</td></tr>"),
                          QStringLiteral("c</td></tr>\n<tr><td>Response</td><td>first</td></tr>\n"
                                         "<tr><td>Response</td><td>second</td></tr>"));
@@ -103,7 +105,8 @@ private slots:
         {
             FakeFeedback a = entry(QStringLiteral("o'neil"), QStringLiteral("don't worry &amp; relax"));
             QTest::newRow("apostrophes and entities")
-                << feedbackPage({a}) << QStringList{"Praise|S|don't worry & relax|" + D + "|o'neil|2143|"} << "1/0/0";
+                << feedbackPage({a}) << QStringList{"Praise|S|don't worry & relax|" + D + "|o'neil|2143|"}
+                << "1/0/0";
         }
         {
             FakeFeedback a = entry(QStringLiteral("jan"), QStringLiteral("one"));
@@ -133,7 +136,8 @@ private slots:
     void dateValue()
     {
         FeedbackCounts c;
-        const FeedbackPageResult r = ParseFeedbackPage(QString::fromLatin1(feedbackPage({FakeFeedback()})), c);
+        const FeedbackPageResult r =
+            ParseFeedbackPage(QString::fromLatin1(feedbackPage({FakeFeedback()})), c);
         QCOMPARE(r.entries.size(), 1);
         // Jul-20-03 13:00:00 PDT is 20:00 UTC.
         QCOMPARE(r.entries.first().date.UtcSqlText(), QStringLiteral("37822.833333"));
@@ -153,7 +157,8 @@ private slots:
         QFETCH(int, count);
         QFETCH(bool, full);
         FeedbackCounts c;
-        const FeedbackPageResult r = ParseFeedbackPage(QString::fromLatin1(feedbackPage(numberedFeedback(1, count))), c);
+        const FeedbackPageResult r =
+            ParseFeedbackPage(QString::fromLatin1(feedbackPage(numberedFeedback(1, count))), c);
         QCOMPARE(r.entries.size(), count);
         QCOMPARE(r.full, full);
         QCOMPARE(r.entries.last().comment, QStringLiteral("Entry %1").arg(count));
@@ -177,13 +182,13 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("unavailable");
         QTest::addColumn<bool>("noTable");
-        QTest::newRow("unavailable") << "<html><h1>Our Site Is Temporarily Unavailable</h1> S/B x</html>" << true
-                                     << false;
+        QTest::newRow("unavailable") << "<html><h1>Our Site Is Temporarily Unavailable</h1> S/B x</html>"
+                                     << true << false;
         QTest::newRow("no S/B") << "<html><p>No feedback yet</p></html>" << false << true;
         QTest::newRow("empty answer") << "" << false << true;
         QTest::newRow("too few tokens") << "<p>S/B </p><tr><td>x</td>" << false << false;
-        QTest::newRow("table cut by Left by") << "<p>S/B </p>Left by<tr><td>a</td><td>b</td><td>c</td>" << false
-                                              << false;
+        QTest::newRow("table cut by Left by")
+            << "<p>S/B </p>Left by<tr><td>a</td><td>b</td><td>c</td>" << false << false;
         QTest::newRow("S/B at the very end") << "S/B" << false << false;
     }
 
@@ -210,9 +215,11 @@ private slots:
         const QString three = QString::fromLatin1(feedbackPage(numberedFeedback(1, 3)));
         const qsizetype third = three.indexOf(QLatin1String("Entry 3"));
         const qsizetype thirdRow = three.lastIndexOf(QLatin1String("<tr><td><a"), third);
-        QTest::newRow("ends after the rater") << three.left(three.indexOf(QLatin1String("</a>"), thirdRow) + 4) << 2;
+        QTest::newRow("ends after the rater")
+            << three.left(three.indexOf(QLatin1String("</a>"), thirdRow) + 4) << 2;
         QTest::newRow("ends after the date") << three.left(three.indexOf(D, thirdRow) + D.size()) << 2;
-        QTest::newRow("ends after the rating word") << three.left(three.indexOf(QLatin1String("<td>:"), thirdRow)) << 2;
+        QTest::newRow("ends after the rating word")
+            << three.left(three.indexOf(QLatin1String("<td>:"), thirdRow)) << 2;
         QString noDate = three;
         noDate.replace(three.indexOf(D, thirdRow), D.size(), QStringLiteral("yesterday"));
         QTest::newRow("no date in entry 3") << noDate << 2;
@@ -220,10 +227,11 @@ private slots:
         bad.score = QStringLiteral("5");
         bad.extra = QStringLiteral("star");
         bad.date = QStringLiteral("soon");
-        QTest::newRow("untested date is no date") << QString::fromLatin1(feedbackPage({FakeFeedback(), bad})) << 1;
+        QTest::newRow("untested date is no date")
+            << QString::fromLatin1(feedbackPage({FakeFeedback(), bad})) << 1;
         QTest::newRow("response is the last token")
-            << QString::fromLatin1(feedbackPage({FakeFeedback()})).section(QStringLiteral("</table>"), 0, 0)
-                   + QStringLiteral("<tr><td>Response</td></tr>")
+            << QString::fromLatin1(feedbackPage({FakeFeedback()})).section(QStringLiteral("</table>"), 0, 0) +
+                   QStringLiteral("<tr><td>Response</td></tr>")
             << 0;
         QTest::newRow("only markers") << "S/B <tr><tr><tr><tr>" << 0;
         QTest::newRow("rater and parenthesis only") << "S/B <tr><td>a</td><td>(</td><td>1</td>" << 0;
@@ -250,10 +258,11 @@ private slots:
         const QString base = QStringLiteral("http://h/aw-cgi/eBayISAPI.dll?ViewFeedback&userid=");
         QTest::newRow("plain") << "seller1" << 1 << base + "seller1&page=1&items=50";
         QTest::newRow("page 3") << "a.b-c_d" << 3 << base + "a.b-c_d&page=3&items=50";
-        QTest::newRow("ampersand, blank, hash, plus") << "a&b c#d+e" << 1
-                                                      << base + "a%26b%20c%23d%2Be&page=1&items=50";
+        QTest::newRow("ampersand, blank, hash, plus")
+            << "a&b c#d+e" << 1 << base + "a%26b%20c%23d%2Be&page=1&items=50";
         QTest::newRow("a name that is a key") << "x&page=9" << 2 << base + "x%26page%3D9&page=2&items=50";
-        QTest::newRow("non-ASCII") << QStringLiteral("m\u00fcller") << 1 << base + "m%C3%BCller&page=1&items=50";
+        QTest::newRow("non-ASCII") << QStringLiteral("m\u00fcller") << 1
+                                   << base + "m%C3%BCller&page=1&items=50";
     }
 
     void address()

@@ -64,8 +64,8 @@ class TestFeedbackReader : public QObject
     Run cli(QStringList args)
     {
         args = QStringList{QStringLiteral("--db"), f.db->fileName(), QStringLiteral("--ini"),
-                           f.dir->filePath(QStringLiteral("bidlark.ini"))}
-               + args;
+                           f.dir->filePath(QStringLiteral("bidlark.ini"))} +
+               args;
         Run r;
         QTextStream out(&r.out);
         QTextStream err(&r.err);
@@ -92,7 +92,8 @@ private slots:
         reader = std::make_unique<FeedbackReader>(f.ui);
         reader->setTextFunction(&text);
         labels.clear();
-        connect(reader.get(), &FeedbackReader::progress, this, [this](int, const QString &l) { labels << l; });
+        connect(reader.get(), &FeedbackReader::progress, this,
+                [this](int, const QString &l) { labels << l; });
     }
 
     void cleanup()
@@ -204,7 +205,8 @@ private slots:
     void memberNameEncoded()
     {
         const QString member = QStringLiteral("a&b c#d");
-        f.site->setPage(feedbackPath(QStringLiteral("a%26b%20c%23d"), 1), feedbackPage(numberedFeedback(1, 3)));
+        f.site->setPage(feedbackPath(QStringLiteral("a%26b%20c%23d"), 1),
+                        feedbackPage(numberedFeedback(1, 3)));
         QCOMPARE(read(member), FeedbackEnd::Completed);
         QCOMPARE(feedbackRequests(), QList<QByteArray>{feedbackPath(QStringLiteral("a%26b%20c%23d"), 1)});
         QCOMPARE(reader->entries().size(), 3);
@@ -295,12 +297,15 @@ private slots:
         QTest::addColumn<QString>("lastOut");
         QTest::addColumn<QString>("err");
         QTest::newRow("full page") << feedbackPage(numberedFeedback(1, 50)) << 0
-                                   << "praise=40 neutral=5 complaint=5 full=yes" << "";
+                                   << "praise=40 neutral=5 complaint=5 full=yes"
+                                   << "";
         QTest::newRow("no table") << QByteArray("<html>nothing</html>") << 0
-                                  << "praise=0 neutral=0 complaint=0 full=no" << "no feedback table";
+                                  << "praise=0 neutral=0 complaint=0 full=no"
+                                  << "no feedback table";
         const QByteArray three = feedbackPage(numberedFeedback(1, 3));
         QTest::newRow("broken") << three.left(three.indexOf("Entry 3")) << 1
-                                << "praise=2 neutral=0 complaint=0 full=no" << "the page ends within entry 3";
+                                << "praise=2 neutral=0 complaint=0 full=no"
+                                << "the page ends within entry 3";
         QTest::newRow("unavailable") << QByteArray("Our Site Is Temporarily Unavailable") << 1 << ""
                                      << "temporarily unavailable";
     }
@@ -323,7 +328,8 @@ private slots:
         QCOMPARE(cli({QStringLiteral("parse-feedback")}).code, 2);
         QCOMPARE(cli({QStringLiteral("feedback")}).code, 2);
         QCOMPARE(cli({QStringLiteral("feedback"), QString()}).code, 2);
-        const Run missing = cli({QStringLiteral("parse-feedback"), f.dir->filePath(QStringLiteral("none.html"))});
+        const Run missing =
+            cli({QStringLiteral("parse-feedback"), f.dir->filePath(QStringLiteral("none.html"))});
         QCOMPARE(missing.code, 1);
         QCOMPARE(missing.err.count(u'\n'), 1);
     }

@@ -182,7 +182,8 @@ FeedbackPageResult ParseFeedbackPage(const QString &page, FeedbackCounts &counts
             last = true;
         } else {
             n = t.is(n + 1, RowMark) ? n + 2 : n + 1;
-            while (n < count && (t.is(n, QStringLiteral("Response")) || t.is(n, QStringLiteral("Follow-up")))) {
+            while (n < count &&
+                   (t.is(n, QStringLiteral("Response")) || t.is(n, QStringLiteral("Follow-up")))) {
                 if (t.is(n, QStringLiteral("Response"))) {
                     e.response = t.at(n + 1);
                     if (n + 2 > count - 1) {
@@ -202,12 +203,14 @@ FeedbackPageResult ParseFeedbackPage(const QString &page, FeedbackCounts &counts
                 }
             }
             if (t.overrun()) {
-                result.problem = QStringLiteral("the page ends within entry %1").arg(result.entries.size() + 1);
+                result.problem =
+                    QStringLiteral("the page ends within entry %1").arg(result.entries.size() + 1);
                 break;
             }
         }
 
-        for (QString *s : {&e.ratingWord, &e.sellerBuyer, &e.comment, &e.dateText, &e.rater, &e.number, &e.response})
+        for (QString *s :
+             {&e.ratingWord, &e.sellerBuyer, &e.comment, &e.dateText, &e.rater, &e.number, &e.response})
             *s = plain(*s);
         switch (e.rating) {
         case FeedbackRating::Praise:

@@ -29,20 +29,20 @@ enum class FeedbackRating { Praise, Neutral, Complaint, Other };
 struct FeedbackEntry
 {
     FeedbackRating rating = FeedbackRating::Other;
-    QString ratingWord;   // as on the page ("Praise", ...)
-    QString sellerBuyer;  // "S", "B" or "-" when the entry has none
+    QString ratingWord;  // as on the page ("Praise", ...)
+    QString sellerBuyer; // "S", "B" or "-" when the entry has none
     QString comment;
-    QString dateText;     // eBay's date text
+    QString dateText; // eBay's date text
     TEbayDateTime date;
-    QString rater;        // the member who left it, with score and extra tokens glued on
-    QString number;       // the item number, or "-"
-    QString response;     // the last "Response", or empty
+    QString rater;    // the member who left it, with score and extra tokens glued on
+    QString number;   // the item number, or "-"
+    QString response; // the last "Response", or empty
 
     bool operator==(const FeedbackEntry &o) const
     {
-        return rating == o.rating && ratingWord == o.ratingWord && sellerBuyer == o.sellerBuyer
-               && comment == o.comment && dateText == o.dateText && rater == o.rater && number == o.number
-               && response == o.response;
+        return rating == o.rating && ratingWord == o.ratingWord && sellerBuyer == o.sellerBuyer &&
+               comment == o.comment && dateText == o.dateText && rater == o.rater && number == o.number &&
+               response == o.response;
     }
 };
 

@@ -9,7 +9,9 @@
 
 namespace bidlark {
 
-FeedbackReader::FeedbackReader(UserInterface &ui, QObject *parent) : FeedbackReader(ui, new WebClient, parent) {}
+FeedbackReader::FeedbackReader(UserInterface &ui, QObject *parent) : FeedbackReader(ui, new WebClient, parent)
+{
+}
 
 FeedbackReader::FeedbackReader(UserInterface &ui, WebClient *client, QObject *parent)
     : Job(ui, *client, parent), m_ownClient(client)

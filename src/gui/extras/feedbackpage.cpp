@@ -116,7 +116,8 @@ FeedbackPage::FeedbackPage(Services &services, StorePage &store, QObject *parent
     connect(m_list->header(), &QHeaderView::sectionClicked, this, &FeedbackPage::lvFeedbackColumnClick);
 
     services.jobs().addJob(JobCoordinator::Feedback, TextId::QuestionStopFeedback, 0, m_reader);
-    connect(m_reader, &FeedbackReader::progress, this, [this](int, const QString &label) { m_panel->setText(label); });
+    connect(m_reader, &FeedbackReader::progress, this,
+            [this](int, const QString &label) { m_panel->setText(label); });
     connect(m_reader, &FeedbackReader::pageRead, this,
             [this](int, const QList<FeedbackEntry> &entries) { addRows(entries); });
     connect(m_reader, &FeedbackReader::finished, this, &FeedbackPage::onFinished);
@@ -132,7 +133,8 @@ FeedbackPage::~FeedbackPage() = default;
 
 QList<PageTab> FeedbackPage::tabs()
 {
-    return {PageTab{false, int(DataPage::Feedback), m_tab, QStringLiteral("Feedback"), 0, ilTvIcon(RowImage)}};
+    return {
+        PageTab{false, int(DataPage::Feedback), m_tab, QStringLiteral("Feedback"), 0, ilTvIcon(RowImage)}};
 }
 
 void FeedbackPage::start()
