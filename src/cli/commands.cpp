@@ -10,11 +10,15 @@
 #include "cli/harvestcommand.h"
 #include "cli/listnumberscommand.h"
 #include "cli/treecommand.h"
+#include "cli/alarmscommand.h"
 #include "cli/chartcommand.h"
 #include "cli/sitescommand.h"
 #include "cli/statscommand.h"
 #include "cli/parsefeedbackcommand.h"
 #include "cli/feedbackcommand.h"
+#include "cli/versioncommand.h"
+#include "cli/migratecommand.h"
+#include "cli/exchangecommands.h"
 
 namespace bidlark::cli {
 
@@ -24,6 +28,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(std::make_unique<InfoCommand>());
     c.push_back(std::make_unique<TreeCommand>());
     c.push_back(std::make_unique<ItemsCommand>());
+    c.push_back(std::make_unique<AlarmsCommand>());
+    c.push_back(std::make_unique<WatchCommand>());
     c.push_back(std::make_unique<ChartCommand>());
     c.push_back(std::make_unique<StatsCommand>());
     c.push_back(std::make_unique<ReportCommand>());
@@ -37,6 +43,12 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(std::make_unique<SitesCommand>());
     c.push_back(std::make_unique<ParseFeedbackCommand>());
     c.push_back(std::make_unique<FeedbackCommand>());
+    c.push_back(std::make_unique<CompareCommand>());
+    c.push_back(std::make_unique<ExportCsvCommand>());
+    c.push_back(std::make_unique<ExportDbCommand>());
+    c.push_back(std::make_unique<ImportDbCommand>());
+    c.push_back(std::make_unique<VersionCommand>());
+    c.push_back(std::make_unique<MigrateCommand>());
     return c;
 }
 
