@@ -121,13 +121,14 @@ bool rowMatches(const AlarmCandidate &c, double nowUtc)
     }
 }
 
-std::vector<AlarmHit> CheckAlarms(Database &db, bool withBuyItNow, double nowUtc, const ItemCellFormat &format)
+std::vector<AlarmHit> CheckAlarms(Database &db, bool withBuyItNow, double nowUtc, const ItemCellFormat &format,
+                                  bool *ok)
 {
     db.exec(QStringLiteral("drop view valarm"));
-    db.execReport(viewDefinition());
+    const bool viewBuilt = db.execReport(viewDefinition());
 
     std::vector<AlarmHit> hits;
-    db.execReport(candidateQuery(withBuyItNow, nowUtc, nowUtc + HorizonDays), [&](const SqlRow &row) {
+    const bool queried = db.execReport(candidateQuery(withBuyItNow, nowUtc, nowUtc + HorizonDays), [&](const SqlRow &row) {
         AlarmCandidate c;
         c.percentage = number(row, CAlarmValue);
         c.kind = static_cast<int>(number(row, CAlarmType));
@@ -165,6 +166,8 @@ std::vector<AlarmHit> CheckAlarms(Database &db, bool withBuyItNow, double nowUtc
         hits.push_back(std::move(hit));
         return false;
     });
+    if (ok)
+        *ok = viewBuilt && queried;
     return hits;
 }
 

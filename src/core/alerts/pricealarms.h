@@ -80,8 +80,10 @@ QString candidateQuery(bool withBuyItNow, double nowUtc, double horizonUtc);
 bool rowMatches(const AlarmCandidate &c, double nowUtc);
 
 // Rebuilds `valarm` and returns the matching offers, soonest end first. format builds the rows
-// (the list's cell texts or the stored values).
-std::vector<AlarmHit> CheckAlarms(Database &db, bool withBuyItNow, double nowUtc, const ItemCellFormat &format);
+// (the list's cell texts or the stored values). ok (when given) tells whether the view and the
+// query ran without error.
+std::vector<AlarmHit> CheckAlarms(Database &db, bool withBuyItNow, double nowUtc, const ItemCellFormat &format,
+                                  bool *ok = nullptr);
 
 // The stored settings of a product; none when the product is missing or was never set up
 // (`alarm_on` NULL).
