@@ -27,6 +27,7 @@ struct Options
     int categories = 20;
     int products = 500;
     int bigProduct = 5000; // product 1 gets exactly this many items (0: no special product)
+    long long bigCategory = 0; // category 1 gets exactly this many items (0: no special category)
     unsigned seed = 42;
 };
 
@@ -34,9 +35,10 @@ int usage()
 {
     std::fprintf(stderr,
                  "Usage: bidlark-gendb --out FILE [--items N] [--categories N] [--products N]\n"
-                 "                     [--big-product N] [--seed N]\n"
+                 "                     [--big-product N] [--big-category N] [--seed N]\n"
                  "Writes a new database (an existing FILE is replaced). Product 1 gets exactly\n"
-                 "--big-product items (default 5000); the rest are spread over all products.\n");
+                 "--big-product items (default 5000); the rest are spread over all products.\n"
+                 "With --big-category, category 1 (which holds product 1) gets exactly N items.\n");
     return 2;
 }
 
@@ -84,12 +86,15 @@ int main(int argc, char *argv[])
             o.products = next().toInt();
         else if (a == QLatin1String("--big-product"))
             o.bigProduct = next().toInt();
+        else if (a == QLatin1String("--big-category"))
+            o.bigCategory = next().toLongLong();
         else if (a == QLatin1String("--seed"))
             o.seed = next().toUInt();
         else
             return usage();
     }
-    if (o.out.isEmpty() || o.items < 0 || o.categories < 1 || o.products < 1 || o.bigProduct < 0)
+    if (o.out.isEmpty() || o.items < 0 || o.categories < 1 || o.products < 1 || o.bigProduct < 0
+        || o.bigCategory < 0 || (o.bigCategory > 0 && (o.bigCategory < o.bigProduct || o.categories < 2)))
         return usage();
 
     const auto started = std::chrono::steady_clock::now();
@@ -140,7 +145,13 @@ int main(int argc, char *argv[])
     const long long big = std::min<long long>(o.bigProduct, o.items);
     std::string title, cur, price, start, smenge, menge, bids, beginn, ende, ins_date, upd, seller;
     for (long long i = 0; i < o.items; ++i) {
-        const int product = i < big ? 1 : 1 + pick(o.products);
+        // Products of category 1 are those with (p - 1) % categories == 0.
+        const auto inCategory1 = [&](int p) { return (p - 1) % o.categories == 0; };
+        int product = i < big ? 1 : 1 + pick(o.products);
+        if (o.bigCategory > 0 && i >= big) {
+            while (i < o.bigCategory ? !inCategory1(product) : inCategory1(product))
+                product = 1 + pick(o.products);
+        }
         const int type = [&] {
             const double r = uniform(0, 1);
             return r < 0.7 ? 0 : (r < 0.8 ? 1 : 2);

@@ -5,6 +5,7 @@
 #include "core/store/database.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 namespace bidlark {
@@ -51,61 +52,98 @@ void TGridStat::addRow(const SqlRow &row)
 
 void TGridStat::addRow(const char *const *v)
 {
-    CurrencyTotals &t = m_map.find(v[QCurrency]);
-    const int bids = stats::readInt(v[QBids]);
-    t.bids += bids;
+    Values r;
+    r.currency = v[QCurrency];
+    r.price = stats::readDouble(v[QPrice]);
+    r.bids = stats::readInt(v[QBids]);
+    r.offered = stats::readInt(v[QStartQuantity]);
+    r.left = stats::readInt(v[QQuantity]);
+    r.ended = stats::isYes(v[QEnded]);
+    r.type = stats::readInt(v[QType]);
+    r.boughtNow = stats::isYes(v[QBoughtNow]);
+    r.begin = stats::readDouble(v[QBegin]);
+    r.end = stats::readDouble(v[QEnd]);
+    r.reserveNotMet = stats::isYes(v[QReserve]);
+    addValues(r);
+}
+
+void TGridStat::addRow(const SqlTypedRow &row)
+{
+    const auto whole = [&row](int i) {
+        const qint64 v = row.integer(i);
+        return v > INT32_MAX ? INT32_MAX : (v < INT32_MIN ? INT32_MIN : static_cast<int>(v));
+    };
+    const auto real = [&row](int i) {
+        const double v = row.real(i);
+        return std::isfinite(v) ? v : 0.0;
+    };
+    Values r;
+    r.currency = row.text(QCurrency);
+    r.price = real(QPrice);
+    r.bids = whole(QBids);
+    r.offered = whole(QStartQuantity);
+    r.left = whole(QQuantity);
+    r.ended = stats::isYes(row.text(QEnded));
+    r.type = whole(QType);
+    r.boughtNow = stats::isYes(row.text(QBoughtNow));
+    r.begin = real(QBegin);
+    r.end = real(QEnd);
+    r.reserveNotMet = stats::isYes(row.text(QReserve));
+    addValues(r);
+}
+
+void TGridStat::addValues(const Values &v)
+{
+    CurrencyTotals &t = m_map.find(v.currency);
+    t.bids += v.bids;
     t.items += 1;
 
-    const bool excluded = m_reservePrice && stats::isYes(v[QReserve]);
-    const bool ended = stats::isYes(v[QEnded]);
-    const double price = stats::readDouble(v[QPrice]);
-
-    switch (stats::readInt(v[QType])) {
+    const bool excluded = m_reservePrice && v.reserveNotMet;
+    switch (v.type) {
     case 0: {
-        if (!ended || excluded)
+        if (!v.ended || excluded)
             return;
-        if (bids == 0) {
+        if (v.bids == 0) {
             t.unsold += 1;
             return;
         }
-        const double days = std::trunc(stats::readDouble(v[QEnd]) - stats::readDouble(v[QBegin]));
+        const double days = std::trunc(v.end - v.begin);
         const int slot = days == 3 ? 0 : days == 5 ? 1 : days == 7 ? 2 : days == 10 ? 3 : -1;
         t.sold += 1;
-        recordSale(t, price, 1, slot);
-        if (stats::isYes(v[QBoughtNow])) {
-            t.boughtNowSum += price;
+        recordSale(t, v.price, 1, slot);
+        if (v.boughtNow) {
+            t.boughtNowSum += v.price;
             t.boughtNowCount += 1;
         } else {
-            t.auctionSum += price;
+            t.auctionSum += v.price;
             t.auctionCount += 1;
         }
         return;
     }
     case 1: {
-        if (!ended || excluded)
+        if (!v.ended || excluded)
             return;
-        if (bids == 0) {
+        if (v.bids == 0) {
             t.unsold += 1;
             return;
         }
-        const int offered = stats::readInt(v[QStartQuantity]);
-        const int units = offered <= 1 ? 1 : std::min(bids, offered);
+        const int units = v.offered <= 1 ? 1 : std::min(v.bids, v.offered);
         t.sold += 1;
-        recordSale(t, price, units, -1);
+        recordSale(t, v.price, units, -1);
         return;
     }
     case 2: {
         // More left than offered (a quantity missing on the page) is no sale, not a negative one.
-        const int units = stats::readInt(v[QStartQuantity]) - stats::readInt(v[QQuantity]);
+        const int units = v.offered - v.left;
         if (units <= 0) {
-            if (ended)
+            if (v.ended)
                 t.unsold += 1;
             return;
         }
-        recordSale(t, price, units, -1);
-        if (ended)
+        recordSale(t, v.price, units, -1);
+        if (v.ended)
             t.sold += 1;
-        t.buyItNowSum += price;
+        t.buyItNowSum += v.price;
         t.buyItNowCount += 1;
         return;
     }
@@ -149,7 +187,7 @@ bool AddProductStats(Database &db, UserInterface *ui, const StatsProduct &produc
                      const ItemFilter &filter, std::vector<QStringList> &rows)
 {
     TGridStat grid(reservePrice);
-    const bool ok = db.exec(ProductStatsQuery(product.id, filter), [&grid](const SqlRow &row) {
+    const bool ok = db.execTyped(ProductStatsQuery(product.id, filter), [&grid](const SqlTypedRow &row) {
         grid.addRow(row);
         return false;
     });

@@ -12,6 +12,7 @@ namespace bidlark {
 class Database;
 struct ItemFilter;
 struct SqlRow;
+class SqlTypedRow;
 class UserInterface;
 
 // The figures of one product in one currency. Sums of prices are doubles, counts whole numbers;
@@ -46,9 +47,28 @@ class TGridStat
 public:
     explicit TGridStat(bool reservePrice) : m_reservePrice(reservePrice) {}
 
+    // One row of ProductStatsQuery(), read.
+    struct Values
+    {
+        const char *currency = nullptr; // UTF-8; nullptr for NULL
+        double price = 0;
+        int bids = 0;
+        int offered = 0; // start_menge
+        int left = 0;    // menge
+        bool ended = false;
+        int type = 0;
+        bool boughtNow = false; // kaufart 'Y'
+        double begin = 0;
+        double end = 0;
+        bool reserveNotMet = false;
+    };
+    void addValues(const Values &v);
+
     // values: the 11 columns of ProductStatsQuery() as text (nullptr for NULL).
     void addRow(const char *const *values);
     void addRow(const SqlRow &row);
+    // The same row read in its types (no number written as text and read back).
+    void addRow(const SqlTypedRow &row);
 
     const std::vector<std::pair<QString, CurrencyTotals>> &currencies() const { return m_map.entries(); }
 

@@ -171,6 +171,37 @@ bool Database::exec(const QString &sql, const RowCallback &callback, Errors erro
     return true;
 }
 
+double SqlTypedRow::real(int i) const { return sqlite3_column_double(m_stmt, i); }
+qint64 SqlTypedRow::integer(int i) const { return sqlite3_column_int64(m_stmt, i); }
+const char *SqlTypedRow::text(int i) const { return reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)); }
+
+bool Database::execTyped(const QString &sql, const TypedRowCallback &callback, Errors errors)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (!prepareOne(sql, &stmt, errors))
+        return false;
+    if (stmt) {
+        const SqlTypedRow row(stmt);
+        for (;;) {
+            const int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_ROW) {
+                if (callback && callback(row))
+                    break;
+                continue;
+            }
+            if (rc == SQLITE_DONE)
+                break;
+            const QString err = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_finalize(stmt);
+            return fail(err, errors, rc);
+        }
+        sqlite3_finalize(stmt);
+    }
+    m_lastError.clear();
+    m_lastErrorCode = SQLITE_OK;
+    return true;
+}
+
 bool Database::execBound(const QString &sql, const QStringList &values, Errors errors)
 {
     if (!m_bound || sql != m_boundSql) {

@@ -28,6 +28,21 @@ struct SqlRow
     const char *raw(int i) const { return isNull(i) ? nullptr : values[i]; }
 };
 
+// One row handed to a typed row callback: the values read in the type asked for, converted
+// by SQLite as its own expressions would (a text "12.5" read as a number is 12.5, NULL is 0 or
+// nullptr). Reading a number this way skips the text SQLite would otherwise write for it: for
+// loops over many rows that only compute.
+class SqlTypedRow
+{
+public:
+    explicit SqlTypedRow(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    double real(int i) const;
+    qint64 integer(int i) const;
+    const char *text(int i) const; // UTF-8, nullptr for NULL
+private:
+    sqlite3_stmt *m_stmt;
+};
+
 // The whole result of a query, as sqlite3_get_table gives it: column names and rows of text.
 class SqlTable
 {
@@ -90,6 +105,9 @@ public:
         return exec(sql, callback, Errors::Report);
     }
     bool getTable(const QString &sql, SqlTable *table, Errors errors = Errors::Quiet);
+    // As exec(), with the row's values read in their types (SqlTypedRow).
+    using TypedRowCallback = std::function<bool(const SqlTypedRow &)>;
+    bool execTyped(const QString &sql, const TypedRowCallback &callback, Errors errors = Errors::Quiet);
 
     // Runs one statement whose values stand as "?" in its text, binding `values` to them in
     // order as texts; a column converts a bound text as it would the same literal ("25.50" into
