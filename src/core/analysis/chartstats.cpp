@@ -68,7 +68,19 @@ bool ReadChartSale(const SqlRow &row, bool reservePrice, ChartSale *sale)
 
 // --- LocalClock
 
-LocalClock::LocalClock() : m_slots(std::make_unique<std::array<Slot, 4096>>()) {}
+namespace {
+
+// The offset of local time from UTC, in seconds, at a time given in seconds since 1899-12-30 UTC.
+int offsetAt(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds - UnixEpochDay * SecondsPerDay, Qt::UTC)
+        .toLocalTime()
+        .offsetFromUtc();
+}
+
+} // namespace
+
+LocalClock::LocalClock() : m_slots(std::make_unique<std::array<Slot, 8192>>()) {}
 
 LocalClock::Fields LocalClock::fields(double utc)
 {
@@ -80,15 +92,15 @@ LocalClock::Fields LocalClock::fields(double utc)
         const double whole = std::trunc(utc);
         const qint64 total =
             static_cast<qint64>(whole) * SecondsPerDay + std::llround((utc - whole) * SecondsPerDay);
-        // Zones change their offset on whole quarter hours of UTC.
-        const qint64 key = total / 900;
-        Slot &slot = (*m_slots)[static_cast<std::size_t>(key % qint64(m_slots->size()))];
-        if (slot.key != key) {
-            const QDateTime at = QDateTime::fromSecsSinceEpoch(total - UnixEpochDay * SecondsPerDay, Qt::UTC);
-            slot.key = key;
-            slot.offset = at.toLocalTime().offsetFromUtc();
+        const qint64 day = total / SecondsPerDay;
+        Slot &slot = (*m_slots)[static_cast<std::size_t>(day % qint64(m_slots->size()))];
+        if (slot.day != day) {
+            slot.day = day;
+            slot.first = offsetAt(day * SecondsPerDay);
+            slot.last = offsetAt(day * SecondsPerDay + SecondsPerDay - 1);
         }
-        const qint64 local = total + slot.offset;
+        // A day whose offset changes (summer time begins or ends) is looked up row by row.
+        const qint64 local = total + (slot.first == slot.last ? slot.first : offsetAt(total));
         const qint64 days =
             local >= 0 ? local / SecondsPerDay : -((-local + SecondsPerDay - 1) / SecondsPerDay);
         secondOfDay = local - days * SecondsPerDay;

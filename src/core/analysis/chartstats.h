@@ -40,8 +40,9 @@ struct ChartSale
 bool ReadChartSale(const SqlRow &row, bool reservePrice, ChartSale *sale);
 
 // Local time fields of a UTC day number, as TEbayDateTime gives them (whole seconds, the zone's
-// offset at that instant). Remembers the offsets it looked up, so that a pass over many rows
-// asks the time zone rules about once per quarter hour seen.
+// offset at that instant). Remembers the offsets of the UTC days it met, so that a pass over many
+// rows asks the time zone rules about twice per day seen (and per row only on the days the zone
+// changes its offset).
 class LocalClock
 {
 public:
@@ -60,10 +61,11 @@ public:
 private:
     struct Slot
     {
-        qint64 key = -1;
-        int offset = 0;
+        qint64 day = -1;
+        int first = 0; // the offsets at the first and the last second of the day
+        int last = 0;
     };
-    std::unique_ptr<std::array<Slot, 4096>> m_slots;
+    std::unique_ptr<std::array<Slot, 8192>> m_slots;
 };
 
 // Price sums (price x units) and unit counts per bucket.
