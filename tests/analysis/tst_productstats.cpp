@@ -251,6 +251,22 @@ private slots:
         QCOMPARE(rows[1].last(), QStringLiteral("3"));
         QVERIFY(ui.plain.isEmpty());
 
+        // Values read in their types give what their texts give: NULLs, numbers stored as text.
+        QVERIFY(db.exec(QStringLiteral("insert into item (produkt_id) values (3)")));
+        QVERIFY(db.exec(QStringLiteral("insert into item (produkt_id, waehrung, preis, anz_gebote, start_menge, menge, "
+                                       "beendet, auktion_type, kaufart, beginn, ende, reserve_price) values "
+                                       "(3, 'eur', '12.5', '2', '1', '0', 'Y', '0', 'N', '45000', '45007.9', 'N'),"
+                                       "(3, 'EUR', 7, 1.0, 5, 2, 'Y', 2.0, 'N', 45000, 45003, NULL)")));
+        rows.clear();
+        QVERIFY(AddProductStats(db, &ui, {3, QStringLiteral("P")}, false, ItemFilter(), rows));
+        QStringList typed;
+        for (const QStringList &r : rows)
+            typed << r.join(QLatin1Char('|'));
+        QCOMPARE(typed, ::figures({row("~,~,~,~,~,~,~,~,~,~,~"), row("eur,12.5,2,1,0,Y,0,N,45000,45007.9,N"),
+                                   row("EUR,7,1,5,2,Y,2,N,45000,45003,~")},
+                                  false));
+        QCOMPARE(typed.value(1), QStringLiteral("P|8.38|12.50|7.00|eur|4|1.50|33.50|100.0%|12.50|-|7.00|-|-|12.50|-|2"));
+
         // A failing query shows SQLite's text and the list goes on.
         QVERIFY(db.exec(QStringLiteral("drop table item")));
         rows.clear();
