@@ -77,9 +77,12 @@ private slots:
 
     void updateFileAddress()
     {
-        QCOMPARE(UpdateFileAddress(QStringLiteral("http://h/bidlark")), QStringLiteral("http://h/bidlark/update.txt"));
-        QCOMPARE(UpdateFileAddress(QStringLiteral("http://h/bidlark/")), QStringLiteral("http://h/bidlark/update.txt"));
-        QCOMPARE(UpdateFileAddress(ProductPageAddress()), ProductPageAddress() + QStringLiteral("/update.txt"));
+        QCOMPARE(UpdateFileAddress(QStringLiteral("http://h/bidlark")),
+                 QStringLiteral("http://h/bidlark/update.txt"));
+        QCOMPARE(UpdateFileAddress(QStringLiteral("http://h/bidlark/")),
+                 QStringLiteral("http://h/bidlark/update.txt"));
+        QCOMPARE(UpdateFileAddress(ProductPageAddress()),
+                 ProductPageAddress() + QStringLiteral("/update.txt"));
     }
 
     void download_data()
@@ -90,7 +93,8 @@ private slots:
         QTest::addColumn<QString>("announced");
         using O = VersionCheckResult::Outcome;
         QTest::newRow("equal") << 200 << QByteArray("Bidlark 2.1") << O::UpToDate << "Bidlark 2.1";
-        QTest::newRow("with line break") << 200 << QByteArray("Bidlark 2.1\r\n") << O::UpToDate << "Bidlark 2.1";
+        QTest::newRow("with line break")
+            << 200 << QByteArray("Bidlark 2.1\r\n") << O::UpToDate << "Bidlark 2.1";
         QTest::newRow("different") << 200 << QByteArray("Bidlark 2.2\n") << O::NewVersion << "Bidlark 2.2";
         QTest::newRow("UTF-8") << 200 << QByteArray("Bidlark 3 \xc2\xbb neu") << O::NewVersion
                                << QStringLiteral("Bidlark 3 \u00bb neu");
@@ -191,7 +195,8 @@ private slots:
         VersionCheck vc;
         vc.setProxy(p);
         // Only the proxy ever sees this host name.
-        const VersionCheckResult r = check(vc, QStringLiteral("http://www.bidlark.invalid/bidlark/update.txt"));
+        const VersionCheckResult r =
+            check(vc, QStringLiteral("http://www.bidlark.invalid/bidlark/update.txt"));
         QVERIFY(proxy.requestCount() >= 1 && proxy.requestCount() <= 2);
         QVERIFY(proxy.requests().first().viaProxy);
         if (ok) {
@@ -218,9 +223,10 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("out");
         QTest::newRow("up to date") << 200 << QByteArray("Bidlark 2.1\n") << 0 << "up to date\n";
-        QTest::newRow("new version") << 200 << QByteArray("Bidlark 2.2\n") << 0 << "new version: Bidlark 2.2\n";
-        QTest::newRow("two lines read as one") << 200 << QByteArray("Bidlark 3\nsoon\n") << 0
-                                               << "new version: Bidlark 3 soon\n";
+        QTest::newRow("new version") << 200 << QByteArray("Bidlark 2.2\n") << 0
+                                     << "new version: Bidlark 2.2\n";
+        QTest::newRow("two lines read as one")
+            << 200 << QByteArray("Bidlark 3\nsoon\n") << 0 << "new version: Bidlark 3 soon\n";
         QTest::newRow("missing file") << 404 << QByteArray() << 1 << "";
     }
     void cliCheck()
@@ -275,11 +281,14 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::newRow("unknown option") << QStringList{QStringLiteral("--now")};
-        QTest::newRow("url without check") << QStringList{QStringLiteral("--url"), QStringLiteral("http://x")};
-        QTest::newRow("url without address") << QStringList{QStringLiteral("--check"), QStringLiteral("--url")};
-        QTest::newRow("bad time-out") << QStringList{QStringLiteral("--check"), QStringLiteral("--timeout"),
-                                                     QStringLiteral("soon")};
-        QTest::newRow("time-out without check") << QStringList{QStringLiteral("--timeout"), QStringLiteral("5")};
+        QTest::newRow("url without check")
+            << QStringList{QStringLiteral("--url"), QStringLiteral("http://x")};
+        QTest::newRow("url without address")
+            << QStringList{QStringLiteral("--check"), QStringLiteral("--url")};
+        QTest::newRow("bad time-out")
+            << QStringList{QStringLiteral("--check"), QStringLiteral("--timeout"), QStringLiteral("soon")};
+        QTest::newRow("time-out without check")
+            << QStringList{QStringLiteral("--timeout"), QStringLiteral("5")};
     }
     void cliUsage()
     {

@@ -31,7 +31,8 @@ private slots:
         QTest::addColumn<quint32>("flags");
         QTest::addColumn<QString>("line");
         QTest::newRow("release ends with a blank") << "2.1.0.147" << 0u << "Version 2.1.0 (Build 147) ";
-        QTest::newRow("flag 1: pre-release") << "2.1.0.147" << 1u << "Version 2.1.0 (Build 147)  - PreRelease";
+        QTest::newRow("flag 1: pre-release")
+            << "2.1.0.147" << 1u << "Version 2.1.0 (Build 147)  - PreRelease";
         QTest::newRow("flag 2 alone adds nothing") << "2.1.0.147" << 2u << "Version 2.1.0 (Build 147) ";
         QTest::newRow("flags 3") << "2.1.0.147" << 3u << "Version 2.1.0 (Build 147)  - PreRelease";
         QTest::newRow("no dot: no build") << "7" << 0u << "Version 7 (Build ) ";

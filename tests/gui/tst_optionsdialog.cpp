@@ -74,7 +74,8 @@ private:
     {
         QDir().mkpath(path(QStringLiteral("runtime/language")));
         for (const QString &name : names)
-            QVERIFY(QFile::copy(QStringLiteral(BIDLARK_RESOURCES_DIR "/language/") + name + QStringLiteral(".lang"),
+            QVERIFY(QFile::copy(QStringLiteral(BIDLARK_RESOURCES_DIR "/language/") + name +
+                                    QStringLiteral(".lang"),
                                 path(QStringLiteral("runtime/language/") + name + QStringLiteral(".lang"))));
     }
 
@@ -390,8 +391,9 @@ private slots:
         QCOMPARE(ui(w).lv->model()->headerData(1, Qt::Horizontal).toString(),
                  expected.text(TextId::ItemColumnBase + 1));
         // Dialogs opened later speak the new language.
-        runOptions(*w, [&](TDlgOptions &dlg) { QCOMPARE(dlg.windowTitle(), expected.text(TextId::OptionsTitle)); },
-                   false);
+        runOptions(
+            *w, [&](TDlgOptions &dlg) { QCOMPARE(dlg.windowTitle(), expected.text(TextId::OptionsTitle)); },
+            false);
     }
 
     // No packs at all: an empty list, and OK stores an empty name, which loads nothing.
@@ -548,8 +550,8 @@ private slots:
                 auto *dlg = qobject_cast<TDlgAbout *>(QApplication::activeModalWidget());
                 QVERIFY(dlg);
                 seen << child<QLabel>(*dlg, "ProductName")->text() << child<QLabel>(*dlg, "Version")->text()
-                     << child<QLabel>(*dlg, "Copyright")->text() << child<QLabel>(*dlg, "lblCopyright")->text()
-                     << dlg->windowTitle();
+                     << child<QLabel>(*dlg, "Copyright")->text()
+                     << child<QLabel>(*dlg, "lblCopyright")->text() << dlg->windowTitle();
                 child<QPushButton>(*dlg, "OKButton")->click();
             });
             command->trigger();
@@ -594,10 +596,12 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("expected"); // the text id shown
         QTest::newRow("equal") << QByteArray("Bidlark 2.1") << 200 << int(IdYes) << TextId::NoNewVersion;
-        QTest::newRow("with line break") << QByteArray("Bidlark 2.1\n") << 200 << int(IdYes) << TextId::NoNewVersion;
-        QTest::newRow("different, No") << QByteArray("Bidlark 2.2\n") << 200 << int(IdNo) << TextId::NewVersionQuestion;
-        QTest::newRow("different, Yes") << QByteArray("Bidlark 2.2\n") << 200 << int(IdYes)
-                                        << TextId::NewVersionQuestion;
+        QTest::newRow("with line break")
+            << QByteArray("Bidlark 2.1\n") << 200 << int(IdYes) << TextId::NoNewVersion;
+        QTest::newRow("different, No")
+            << QByteArray("Bidlark 2.2\n") << 200 << int(IdNo) << TextId::NewVersionQuestion;
+        QTest::newRow("different, Yes")
+            << QByteArray("Bidlark 2.2\n") << 200 << int(IdYes) << TextId::NewVersionQuestion;
         QTest::newRow("missing file") << QByteArray() << 404 << int(IdYes) << TextId::HttpError;
     }
     void versionCheck()

@@ -68,12 +68,15 @@ QList<WindowCase> windows()
         };
     };
     const QList<QPair<int, QString>> itemTexts = {
-        {1023, "lbl1"}, {1024, "lbl2"},      {1026, "lbl3"},      {1027, "lbl4"},     {1031, "lbl5"},
-        {1032, "lbl7"}, {1033, "lbl8"},      {1035, "lbl9"},      {1036, "lbl10"},    {1058, "lblSelKat"},
+        {1023, "lbl1"},   {1024, "lbl2"},     {1026, "lbl3"},        {1027, "lbl4"},  {1031, "lbl5"},
+        {1032, "lbl7"},   {1033, "lbl8"},     {1035, "lbl9"},        {1036, "lbl10"}, {1058, "lblSelKat"},
         {1059, "pbSave"}, {1060, "pbCancel"}, {1126, "lblMultiEdit"}};
-    list << WindowCase{QStringLiteral("TDlgItem mode 0"), item(0), QList<QPair<int, QString>>{{1061, ""}} + itemTexts, {}};
-    list << WindowCase{QStringLiteral("TDlgItem mode 1"), item(1), QList<QPair<int, QString>>{{1062, ""}} + itemTexts, {}};
-    list << WindowCase{QStringLiteral("TDlgItem mode 2"), item(2), QList<QPair<int, QString>>{{1062, ""}} + itemTexts, {}};
+    list << WindowCase{
+        QStringLiteral("TDlgItem mode 0"), item(0), QList<QPair<int, QString>>{{1061, ""}} + itemTexts, {}};
+    list << WindowCase{
+        QStringLiteral("TDlgItem mode 1"), item(1), QList<QPair<int, QString>>{{1062, ""}} + itemTexts, {}};
+    list << WindowCase{
+        QStringLiteral("TDlgItem mode 2"), item(2), QList<QPair<int, QString>>{{1062, ""}} + itemTexts, {}};
 
     list << WindowCase{QStringLiteral("TDlgAbout"),
                        [](Fixture &, const TextFunction &text) -> std::unique_ptr<QWidget> {
@@ -84,45 +87,44 @@ QList<WindowCase> windows()
                        {{1065, "lblCopyright"}},
                        {{"", "Info"}, {"OKButton", "OK"}, {"ProductName", "Bidlark 2"}}};
 
-    list << WindowCase{
-        QStringLiteral("TDlgOptions"),
-        [](Fixture &f, const TextFunction &text) -> std::unique_ptr<QWidget> {
-            auto dlg = std::make_unique<TDlgOptions>(nullptr, f.ui, f.dir.path());
-            dlg->ApplyLanguage(text);
-            return dlg;
-        },
-        {{1071, ""},
-         {1068, "lblHomeURL"},
-         {1069, "lblLanguage"},
-         {1070, "pbOk"},
-         {1060, "pbCancel"},
-         {1114, "lblCurrency"},
-         {1122, "gbAuto"},
-         {1123, "cbAutoUpdate"},
-         {1124, "lblUpdateMin1"},
-         {1125, "lblUpdateMin2"},
-         {1167, "tabAllgemein"},
-         {1168, "tabProxy"},
-         {1169, "cbUseProxy"},
-         {1170, "lblProxyName"},
-         {1171, "lblProxyPort"},
-         {1174, "pbCheckConnection"},
-         {1177, "lblTimeOut"},
-         {1194, "rbUpdateAll"},
-         {1195, "rbUpdateAllClosed"},
-         {1203, "tabStat"},
-         {1204, "cbReservePrice"},
-         {1264, "tabLvOptions"},
-         {1265, "lblUser"},
-         {1266, "lblPassword"},
-         {1267, "cbProxyAuth"},
-         {1300, "gbOWatchItem"},
-         {1301, "lblOWatchItem"},
-         {1310, "gbOptKurz"},
-         {1311, "lblOptKurz"},
-         {1312, "cbOptSofortkauf"}},
-        {{"lblOWatchItemMin", "Minuten vor Ende Alarmieren"},
-         {"cbTaskbar", "Programm beim Minimieren in die Taskbar"}}};
+    list << WindowCase{QStringLiteral("TDlgOptions"),
+                       [](Fixture &f, const TextFunction &text) -> std::unique_ptr<QWidget> {
+                           auto dlg = std::make_unique<TDlgOptions>(nullptr, f.ui, f.dir.path());
+                           dlg->ApplyLanguage(text);
+                           return dlg;
+                       },
+                       {{1071, ""},
+                        {1068, "lblHomeURL"},
+                        {1069, "lblLanguage"},
+                        {1070, "pbOk"},
+                        {1060, "pbCancel"},
+                        {1114, "lblCurrency"},
+                        {1122, "gbAuto"},
+                        {1123, "cbAutoUpdate"},
+                        {1124, "lblUpdateMin1"},
+                        {1125, "lblUpdateMin2"},
+                        {1167, "tabAllgemein"},
+                        {1168, "tabProxy"},
+                        {1169, "cbUseProxy"},
+                        {1170, "lblProxyName"},
+                        {1171, "lblProxyPort"},
+                        {1174, "pbCheckConnection"},
+                        {1177, "lblTimeOut"},
+                        {1194, "rbUpdateAll"},
+                        {1195, "rbUpdateAllClosed"},
+                        {1203, "tabStat"},
+                        {1204, "cbReservePrice"},
+                        {1264, "tabLvOptions"},
+                        {1265, "lblUser"},
+                        {1266, "lblPassword"},
+                        {1267, "cbProxyAuth"},
+                        {1300, "gbOWatchItem"},
+                        {1301, "lblOWatchItem"},
+                        {1310, "gbOptKurz"},
+                        {1311, "lblOptKurz"},
+                        {1312, "cbOptSofortkauf"}},
+                       {{"lblOWatchItemMin", "Minuten vor Ende Alarmieren"},
+                        {"cbTaskbar", "Programm beim Minimieren in die Taskbar"}}};
 
     return list;
 }
@@ -207,7 +209,8 @@ private slots:
         QTest::addColumn<QString>("caption");
         for (const WindowCase &w : windows())
             for (const auto &[control, caption] : w.fixedCaptions)
-                QTest::addRow("%s %s", qPrintable(w.name), control.isEmpty() ? "caption" : qPrintable(control))
+                QTest::addRow("%s %s", qPrintable(w.name),
+                              control.isEmpty() ? "caption" : qPrintable(control))
                     << w.name << control << caption;
     }
     void fixedCaptionsStay()
@@ -276,7 +279,8 @@ private slots:
         QVERIFY(c);
         const std::unique_ptr<QWidget> w = c->make(f, [&language](int id) { return language.text(id); });
         for (const auto &[id, control] : c->texts) {
-            QVERIFY2(!language.text(id).trimmed().isEmpty(), qPrintable(QStringLiteral("%1 lacks %2").arg(pack).arg(id)));
+            QVERIFY2(!language.text(id).trimmed().isEmpty(),
+                     qPrintable(QStringLiteral("%1 lacks %2").arg(pack).arg(id)));
             bool found = false;
             QCOMPARE(shownText(*w, control, &found), language.text(id));
             QVERIFY(found);

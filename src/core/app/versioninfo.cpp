@@ -81,8 +81,8 @@ AboutTexts AboutBoxTexts(const MyVersionInfo &info)
     AboutTexts t;
     QString fileVersion;
     quint32 flags = 0;
-    if (!info.FileVersion(&fileVersion) || !info.LegalCopyright(&t.copyright) || !info.ProductName(&t.productName)
-        || !info.FixedInfo(&flags))
+    if (!info.FileVersion(&fileVersion) || !info.LegalCopyright(&t.copyright) ||
+        !info.ProductName(&t.productName) || !info.FixedInfo(&flags))
         return AboutTexts();
     t.version = VersionLine(fileVersion, flags);
     t.filled = true;

@@ -9,11 +9,11 @@ namespace bidlark {
 struct VersionResource
 {
     QString productName;
-    QString fileVersion;    // "major.minor.patch.build"
+    QString fileVersion; // "major.minor.patch.build"
     QString productVersion;
     QString companyName;
     QString legalCopyright;
-    quint32 fileFlags = 0;  // bit 0: a pre-release build
+    quint32 fileFlags = 0; // bit 0: a pre-release build
 
     // This program's own block.
     static VersionResource program();

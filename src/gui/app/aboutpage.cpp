@@ -56,9 +56,8 @@ void AboutPage::onChecked(const VersionCheckResult &result)
     UserInterface &ui = m_services.ui();
     using Outcome = VersionCheckResult::Outcome;
     if (result.outcome == Outcome::NewVersion) {
-        if (ui.showMessageBox(m_services.text(TextId::NewVersionQuestion), m_services.text(TextId::CaptionQuestion),
-                              MbQuestion)
-            == IdYes)
+        if (ui.showMessageBox(m_services.text(TextId::NewVersionQuestion),
+                              m_services.text(TextId::CaptionQuestion), MbQuestion) == IdYes)
             m_browser.showAddress(m_productPage);
     } else if (result.outcome == Outcome::UpToDate) {
         ui.showMessageBox(m_services.text(TextId::NoNewVersion), m_services.text(TextId::CaptionInformation),

@@ -64,7 +64,8 @@ void OptionsPage::ShowOptions(int page)
 
     ColumnListsFromOptions(dlg.columnOptions(), &settings.lvSequence, &settings.lvVisible);
     // A new order gives the columns new captions: the pack names them by tag.
-    if (m_store.controller()->ApplyColumnOptions(settings.lvSequence, settings.lvVisible) && m_services.hasLanguage())
+    if (m_store.controller()->ApplyColumnOptions(settings.lvSequence, settings.lvVisible) &&
+        m_services.hasLanguage())
         m_store.applyLanguage();
     m_services.host().refreshCommandStates();
 }

@@ -21,7 +21,7 @@ public:
     // What only the window can do for the dialog.
     struct WindowHooks
     {
-        QString runtimeFolder;                              // the language packs offered
+        QString runtimeFolder;                               // the language packs offered
         std::function<void(const QString &)> changeLanguage; // loads and applies another pack
         std::function<void()> refreshDataPage;               // the inner page in front shows again
     };

@@ -18,8 +18,8 @@ TDlgAbout::TDlgAbout(QWidget *owner, const MyVersionInfo &info) : QDialog(owner)
 {
     setObjectName(QStringLiteral("DlgAbout"));
     setWindowTitle(QStringLiteral("Info"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("ProgramIcon"));

@@ -147,7 +147,8 @@ void TDlgOptions::buildGeneral(QWidget *tab)
     form->addRow(label(tab, "lblCurrency", "Währung"), m_cmbCurrency);
 
     auto *gbAuto = named(new QGroupBox(QStringLiteral("Artikel aktuallisieren"), tab), "gbAuto");
-    m_cbAutoUpdate = named(new QCheckBox(QStringLiteral("Automatisch beim Programmstart"), gbAuto), "cbAutoUpdate");
+    m_cbAutoUpdate =
+        named(new QCheckBox(QStringLiteral("Automatisch beim Programmstart"), gbAuto), "cbAutoUpdate");
     m_rbUpdateAll = named(new QRadioButton(QStringLiteral("Alle Artikel"), gbAuto), "rbUpdateAll");
     m_rbUpdateAllClosed =
         named(new QRadioButton(QStringLiteral("Nur beendete Artikel"), gbAuto), "rbUpdateAllClosed");
@@ -164,7 +165,8 @@ void TDlgOptions::buildGeneral(QWidget *tab)
     autoLayout->addWidget(m_rbUpdateAllClosed);
     autoLayout->addLayout(every);
 
-    m_cbTaskbar = named(new QCheckBox(QStringLiteral("Programm beim Minimieren in die Taskbar"), tab), "cbTaskbar");
+    m_cbTaskbar =
+        named(new QCheckBox(QStringLiteral("Programm beim Minimieren in die Taskbar"), tab), "cbTaskbar");
 
     auto *layout = new QVBoxLayout(tab);
     layout->addLayout(form);
@@ -184,7 +186,8 @@ void TDlgOptions::buildProxy(QWidget *tab)
     m_dfProxyPassword->setEchoMode(QLineEdit::Password);
     m_udTimeOut = spin(tab, "udTimeOut", 300, true);
     m_udTimeOut->setValue(30);
-    m_pbCheckConnection = named(new QPushButton(QStringLiteral("Verbindung Testen"), tab), "pbCheckConnection");
+    m_pbCheckConnection =
+        named(new QPushButton(QStringLiteral("Verbindung Testen"), tab), "pbCheckConnection");
     connect(m_pbCheckConnection, &QPushButton::clicked, this, &TDlgOptions::pbCheckConnectionClick);
 
     auto *form = new QFormLayout;
@@ -221,7 +224,8 @@ void TDlgOptions::buildStatistics(QWidget *tab)
     shortTerm->addStretch();
 
     m_cbReservePrice =
-        named(new QCheckBox(QStringLiteral("Nicht erreichten Mindestpreis als unverkauft zählen"), tab), "cbReservePrice");
+        named(new QCheckBox(QStringLiteral("Nicht erreichten Mindestpreis als unverkauft zählen"), tab),
+              "cbReservePrice");
     m_cbOptSofortkauf =
         named(new QCheckBox(QStringLiteral("Sofortkaufprodukte berücksichtigen"), tab), "cbOptSofortkauf");
 
@@ -297,8 +301,10 @@ void TDlgOptions::setHomeUrls(const QStringList &urls)
 
 void TDlgOptions::load(const Settings &s, const QList<ColumnOption> &columns)
 {
-    m_cmbLanguage->setCurrentIndex(m_cmbLanguage->findText(s.language, Qt::MatchFixedString | Qt::MatchCaseSensitive));
-    m_cmbHomeURL->setCurrentIndex(m_cmbHomeURL->findText(s.defaultURL, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    m_cmbLanguage->setCurrentIndex(
+        m_cmbLanguage->findText(s.language, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    m_cmbHomeURL->setCurrentIndex(
+        m_cmbHomeURL->findText(s.defaultURL, Qt::MatchFixedString | Qt::MatchCaseSensitive));
     m_cmbCurrency->clear();
     m_cmbCurrency->addItems(splitCommaText(s.listcurr));
     m_cmbCurrency->setCurrentText(s.currency);
@@ -367,7 +373,8 @@ QList<ColumnOption> TDlgOptions::columnOptions() const
     QList<ColumnOption> list;
     for (int i = 0; i < m_lbListView->count(); ++i) {
         const QListWidgetItem *entry = m_lbListView->item(i);
-        list << ColumnOption{entry->data(Qt::UserRole).toInt(), entry->text(), entry->checkState() == Qt::Checked};
+        list << ColumnOption{entry->data(Qt::UserRole).toInt(), entry->text(),
+                             entry->checkState() == Qt::Checked};
     }
     return list;
 }
@@ -433,7 +440,8 @@ void TDlgOptions::onConnectionTested(const FetchResult &result)
     for (QPushButton *b : {m_pbCheckConnection, m_pbOk, m_pbCancel})
         b->setEnabled(true);
     if (result.ok()) {
-        m_ui.showMessageBox(m_msgConnectionWorks.isEmpty() ? tr("The connection works.") : m_msgConnectionWorks,
+        m_ui.showMessageBox(m_msgConnectionWorks.isEmpty() ? tr("The connection works.")
+                                                           : m_msgConnectionWorks,
                             m_msgCaption, MbInformation);
         emit connectionTested(true);
         return;
