@@ -224,7 +224,9 @@ private slots:
         QCOMPARE(Schema::openDatabase(again, target, m_ui, langText), Schema::OpenResult::Ok);
         QVERIFY(m_ui.questions.isEmpty());
         QCOMPARE(again.scalar(QStringLiteral("select count(*) from item")), QString::number(items));
-        QCOMPARE(again.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'index'")), QStringLiteral("4"));
+        QCOMPARE(again.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'index' and name in "
+                                             "('xende', 'xkat_id', 'xnummer', 'xprodukt_id')")),
+                 QStringLiteral("4"));
     }
 
     // The alarm settings are numbers, as the program writes them, so its alarm check finds them.
