@@ -66,7 +66,8 @@ private slots:
         QCOMPARE(column(db, QStringLiteral("select name from sqlite_master where type = 'table' order by name")),
                  (QStringList{QStringLiteral("ebayurls"), QStringLiteral("item"), QStringLiteral("kategorie"), QStringLiteral("produkt")}));
         QCOMPARE(column(db, QStringLiteral("select name from sqlite_master where type = 'index' order by name")),
-                 (QStringList{QStringLiteral("xende"), QStringLiteral("xkat_id"), QStringLiteral("xnummer"), QStringLiteral("xprodukt_id")}));
+                 (QStringList{QStringLiteral("xende"), QStringLiteral("xkat_id"), QStringLiteral("xnummer"), QStringLiteral("xoffen"),
+                              QStringLiteral("xprodukt_ende"), QStringLiteral("xprodukt_id")}));
         QCOMPARE(column(db, QStringLiteral("select country from ebayurls order by rowid")),
                  (QStringList{QStringLiteral("USA"), QStringLiteral("Deutschland")}));
         QCOMPARE(column(db, QStringLiteral("select count(*) from kategorie")), QStringList{QStringLiteral("0")});
@@ -165,8 +166,44 @@ private slots:
         QVERIFY(IsItemStored(db, big));
         QVERIFY(!IsItemStored(db, big + 1));
         QCOMPARE(column(db, QStringLiteral("select name from sqlite_master where type = 'index' and tbl_name = 'item' order by name")),
-                 (QStringList{QStringLiteral("xende"), QStringLiteral("xnummer"), QStringLiteral("xprodukt_id")}));
+                 (QStringList{QStringLiteral("xende"), QStringLiteral("xnummer"), QStringLiteral("xoffen"),
+                              QStringLiteral("xprodukt_ende"), QStringLiteral("xprodukt_id")}));
         QVERIFY(column(db, QStringLiteral("select name from sqlite_master where name = 'tmp'")).isEmpty());
+    }
+
+    // A file of an earlier version gets the list's and the update run's indexes when it is
+    // opened; the list query and the selection of open items then use them, and the run still
+    // meets the open items in table order.
+    void missingIndexesAreAddedOnOpen()
+    {
+        {
+            Database db;
+            QCOMPARE(Schema::openDatabase(db, m_file, m_ui, langText), Schema::OpenResult::Ok);
+            QVERIFY(db.exec(QStringLiteral("drop index xprodukt_ende")));
+            QVERIFY(db.exec(QStringLiteral("drop index xoffen")));
+            for (int id = 1; id <= 6; ++id)
+                QVERIFY(db.exec(QStringLiteral("insert into item (id, nummer, beendet, ende, produkt_id) values (%1, %2, '%3', %4, 1)")
+                                    .arg(id)
+                                    .arg(100 - id)
+                                    .arg(id % 2 ? QStringLiteral("N") : QStringLiteral("Y"))
+                                    .arg(45000 - id)));
+        }
+        Database db;
+        QCOMPARE(Schema::openDatabase(db, m_file, m_ui, langText), Schema::OpenResult::Ok);
+        QVERIFY(m_ui.plain.isEmpty());
+        QCOMPARE(column(db, QStringLiteral("select name from sqlite_master where type = 'index' and name in ('xprodukt_ende', 'xoffen') order by name")),
+                 (QStringList{QStringLiteral("xoffen"), QStringLiteral("xprodukt_ende")}));
+        QString listPlan;
+        db.exec(QStringLiteral("explain query plan select i.nummer from item i, produkt p where i.produkt_id = p.oid "
+                               "and i.produkt_id = 1 order by ende desc"),
+                [&](const SqlRow &r) { listPlan += r.text(3) + QLatin1Char(' '); return false; });
+        QVERIFY2(listPlan.contains(QLatin1String("xprodukt_ende")) && !listPlan.contains(QLatin1String("TEMP B-TREE")), qPrintable(listPlan));
+        QString openPlan;
+        db.exec(QStringLiteral("explain query plan select nummer, ende from item where beendet = 'N'"),
+                [&](const SqlRow &r) { openPlan += r.text(3); return false; });
+        QVERIFY2(openPlan.contains(QLatin1String("xoffen")), qPrintable(openPlan));
+        QCOMPARE(column(db, QStringLiteral("select nummer from item where beendet = 'N'")),
+                 (QStringList{QStringLiteral("99"), QStringLiteral("97"), QStringLiteral("95")}));
     }
 
     void oldProductTableConverted()

@@ -162,6 +162,15 @@ bool checkProductTable(Database &db, UserInterface &ui, const QString &question,
     });
 }
 
+void ensureIndexes(Database &db)
+{
+    // The list reads a product's items by end time: without this it sorts all of them.
+    db.exec(QStringLiteral("create index if not exists xprodukt_ende on item (produkt_id, ende)"));
+    // The update run selects the open items: a small index holding only those rows (in table
+    // order, so the run still meets them in the order it always did) spares reading the table.
+    db.exec(QStringLiteral("create index if not exists xoffen on item (id, nummer, ende) where beendet = 'N'"));
+}
+
 OpenResult openDatabase(Database &db, const QString &fileName, UserInterface &ui,
                         const std::function<QString(int)> &text)
 {
@@ -185,7 +194,10 @@ OpenResult openDatabase(Database &db, const QString &fileName, UserInterface &ui
     // ends the program.
     const bool itemsOk = checkItemTable(db, ui, question, caption);
     const bool productsOk = checkProductTable(db, ui, question, caption);
-    return itemsOk && productsOk ? OpenResult::Ok : OpenResult::CheckFailed;
+    if (!itemsOk || !productsOk)
+        return OpenResult::CheckFailed;
+    ensureIndexes(db);
+    return OpenResult::Ok;
 }
 
 } // namespace bidlark::Schema
