@@ -1,8 +1,11 @@
 #include "core/analysis/itemfilter.h"
+#include "core/ebay/ebaydatetime.h"
 #include "core/store/itemlistquery.h"
 #include "storefixture.h"
 
 #include <QtTest>
+
+#include <ctime>
 
 using namespace bidlark;
 
@@ -137,6 +140,45 @@ private slots:
         QCOMPARE(r.productId, m_product);
         QCOMPARE(r.auctionType, 2);
         QVERIFY(r.ended);
+    }
+
+    // The list converts its dates with one zone lookup per UTC day; the result must be what the
+    // lookup of each value gives, also on the days the offset changes (at a whole hour, at half
+    // past, by half an hour) and before 1970.
+    void localTimeCacheMatchesTheZone_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("Berlin") << QByteArrayLiteral("Europe/Berlin");
+        QTest::newRow("St. John's") << QByteArrayLiteral("America/St_Johns");
+        QTest::newRow("Lord Howe") << QByteArrayLiteral("Australia/Lord_Howe");
+        QTest::newRow("UTC") << QByteArrayLiteral("UTC");
+    }
+
+    void localTimeCacheMatchesTheZone()
+    {
+        QFETCH(QByteArray, zone);
+        const QByteArray saved = qgetenv("TZ");
+        const bool hadZone = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        LocalTimeCache cache;
+        int checked = 0;
+        // 2003 (the DST changes of the time), 2021 and 1965; every 7 minutes over two weeks
+        // around each change, in a shuffled order of days, plus the no-date value.
+        const double starts[] = {37700.0, 37915.0, 44275.0, 44492.0, 23800.0, 38000.0};
+        for (double start : starts) {
+            for (double t = start + 14; t >= start; t -= 7.0 / 1440) {
+                QCOMPARE(cache.toLocal(t), UtcToLocal(t));
+                ++checked;
+            }
+        }
+        QCOMPARE(cache.toLocal(NoDateDayNumber), NoDateDayNumber);
+        if (hadZone)
+            qputenv("TZ", saved);
+        else
+            qunsetenv("TZ");
+        tzset();
+        QVERIFY(checked > 10000);
     }
 
     // The cells as the list shows them: dates in the pack's locale and in whole seconds, prices

@@ -270,6 +270,35 @@ private slots:
         QCOMPARE(list->columnWidth(column), width);
     }
 
+    // The list sizes its columns from the widest cells only; the widths must be those of the
+    // delegate over every cell and the header.
+    void columnsFitTheirWidestCell()
+    {
+        const qint64 k = fx.category(QStringLiteral("K"));
+        const qint64 p = fx.product(QStringLiteral("P"), k);
+        const QStringList titles = {QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiii"), QStringLiteral("WWWWWWWWWWWWWW"),
+                                    QStringLiteral("Mixed Title 123"), QStringLiteral("\u00c4rger \u00fcber \u20ac"),
+                                    QStringLiteral("x")};
+        StoreFixture::Item i;
+        for (int n = 0; n < 60; ++n) {
+            i.nummer = 1000 + n * 7919;
+            i.title = titles[n % titles.size()] + QString(n % 3, u'm');
+            i.seller = n % 2 ? QStringLiteral("lllllllllll") : QStringLiteral("MMMMMM");
+            i.price = n * 13.25;
+            i.ende = 45000 + n * 0.37;
+            i.auctionType = n % 3;
+            fx.item(p, i);
+        }
+        tree->FillTree();
+        tree->setCurrentItem(node(QStringLiteral("P")));
+        QCOMPARE(list->itemModel()->rowCount(), 60);
+        for (int c = 0; c < list->itemModel()->columnCount(); ++c) {
+            const int full = qMax(static_cast<QAbstractItemView *>(list.get())->sizeHintForColumn(c),
+                                  list->header()->sectionSizeHint(c));
+            QCOMPARE(list->fittingWidth(c), full);
+        }
+    }
+
     void categoryWith1500ItemsShows1000()
     {
         const qint64 k = fx.category(QStringLiteral("K"));

@@ -93,7 +93,39 @@ qint64 integerOrZero(const QString &text)
     return ok ? v : 0;
 }
 
+int offsetAt(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, Qt::UTC).toLocalTime().offsetFromUtc();
+}
+
 } // namespace
+
+double LocalTimeCache::toLocal(double utc)
+{
+    if (IsNoDate(utc))
+        return utc;
+    QDate date;
+    QTime time;
+    if (!DayNumberToDateTime(utc, &date, &time))
+        return UtcToLocal(utc);
+    const qint64 day = date.toJulianDay();
+    auto it = m_offsetOfDay.constFind(day);
+    if (it == m_offsetOfDay.constEnd()) {
+        // Offsets change at most once a day: the same offset at both ends and at noon holds
+        // for the whole day.
+        const int first = offsetAt(date, QTime(0, 0));
+        const bool same = first == offsetAt(date, QTime(12, 0)) && first == offsetAt(date, QTime(23, 59, 59));
+        it = m_offsetOfDay.insert(day, same ? first : Mixed);
+    }
+    const int offset = it.value();
+    if (offset == Mixed)
+        return UtcToLocal(utc);
+    // The same fields as toLocalTime() gives, without asking the zone again.
+    const QDateTime local = QDateTime(date, time, Qt::UTC).addSecs(offset);
+    if (!local.isValid())
+        return UtcToLocal(utc);
+    return DayNumberFromDateTime(local.date(), local.time());
+}
 
 ItemCellFormat ItemCellFormat::now(const QString &remainingFormat, const QLocale &locale)
 {
@@ -133,27 +165,35 @@ ItemRow makeItemRow(const SqlRow &row, const ItemCellFormat &format)
     r.keys[TagBids] = static_cast<double>(integerOrZero(c[TagBids]));
 
     // Start and end are UTC and shown in local time; insert date and last update are local.
-    const TEbayDateTime begin = TEbayDateTime::fromStoredText(row.text(FieldBeginn));
-    const TEbayDateTime end = TEbayDateTime::fromStoredText(row.text(FieldEnde));
-    const TEbayDateTime inserted = TEbayDateTime::fromStoredText(row.text(FieldInsertDate));
-    const TEbayDateTime updated = TEbayDateTime::fromStoredText(row.text(FieldLastUpdate));
-    r.keys[TagBegin] = begin.local();
-    r.keys[TagEnd] = end.local();
-    r.keys[TagInsertDate] = inserted.utc();
-    r.keys[TagLastUpdate] = updated.utc();
+    LocalTimeCache *cache = format.localTime.get();
+    auto toLocal = [cache](double utc) {
+        if (IsNoDate(utc))
+            return utc;
+        return cache ? cache->toLocal(utc) : UtcToLocal(utc);
+    };
+    const double beginUtc = ReadStoredNumber(row.text(FieldBeginn));
+    const double endUtc = ReadStoredNumber(row.text(FieldEnde));
+    const double beginLocal = toLocal(beginUtc);
+    const double endLocal = toLocal(endUtc);
+    const double inserted = ReadStoredNumber(row.text(FieldInsertDate));
+    const double updated = ReadStoredNumber(row.text(FieldLastUpdate));
+    r.keys[TagBegin] = beginLocal;
+    r.keys[TagEnd] = endLocal;
+    r.keys[TagInsertDate] = inserted;
+    r.keys[TagLastUpdate] = updated;
     // A NULL date shows empty, as every NULL cell does; so does the no-date placeholder.
-    auto dateCell = [&](int field, const TEbayDateTime &t, bool local) {
+    auto dateCell = [&](int field, double stored, double shown) {
         if (row.isNull(field))
             return QString();
         if (format.storedValues)
-            return t.UtcSqlText();
-        return local ? t.LocalText(false, format.locale) : t.ValueText(format.locale);
+            return SqlReal(stored);
+        return DayNumberText(shown, DateTextForm::DateTime, format.locale);
     };
-    c[TagBegin] = dateCell(FieldBeginn, begin, true);
-    c[TagEnd] = dateCell(FieldEnde, end, true);
-    c[TagInsertDate] = dateCell(FieldInsertDate, inserted, false);
-    c[TagLastUpdate] = dateCell(FieldLastUpdate, updated, false);
-    c[TagRemaining] = RemainingTimeText(format.nowLocal, end.local(), format.remainingFormat);
+    c[TagBegin] = dateCell(FieldBeginn, beginUtc, beginLocal);
+    c[TagEnd] = dateCell(FieldEnde, endUtc, endLocal);
+    c[TagInsertDate] = dateCell(FieldInsertDate, inserted, inserted);
+    c[TagLastUpdate] = dateCell(FieldLastUpdate, updated, updated);
+    c[TagRemaining] = RemainingTimeText(format.nowLocal, endLocal, format.remainingFormat);
 
     r.productId = integerOrZero(row.text(FieldProduktId));
     const QString type = row.text(FieldAuktionType).trimmed();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace bidlark {
@@ -84,6 +86,19 @@ struct ItemRow
     std::array<double, TagCount> keys{}; // tags 3, 4 (reals), 7 to 9 (integers), 12 to 15 (day numbers)
 };
 
+// UTC day numbers to local time as UtcToLocal gives them, asking the time zone once per UTC day
+// instead of once per value (the zone lookup is most of a date cell's cost). A day in which the
+// offset changes is converted value by value.
+class LocalTimeCache
+{
+public:
+    double toLocal(double utc);
+
+private:
+    static constexpr int Mixed = 1 << 30;
+    QHash<qint64, int> m_offsetOfDay; // Julian day (UTC) to its offset in seconds, or Mixed
+};
+
 // How rows turn into cell texts.
 struct ItemCellFormat
 {
@@ -95,6 +110,8 @@ struct ItemCellFormat
     // decimals); true: the values as stored, dates as "%f" day numbers, the same on every
     // machine (for scripts)
     bool storedValues = false;
+    // Shared by the copies of one format: one fill asks the time zone once per day of its dates.
+    std::shared_ptr<LocalTimeCache> localTime = std::make_shared<LocalTimeCache>();
 
     // Current local time, RemainingTime (or a plain fallback when it is empty) and the locale.
     static ItemCellFormat now(const QString &remainingFormat, const QLocale &locale = QLocale());

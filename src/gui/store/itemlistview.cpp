@@ -2,10 +2,12 @@
 
 #include "gui/store/itemlistmodel.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 
 #include <algorithm>
+#include <array>
 
 namespace bidlark::gui {
 
@@ -74,9 +76,9 @@ void ItemListView::columnClicked(int column)
     updateSortIndicator();
     m_model->sortRows(m_sortColumn, m_sortDirection);
     if (previous >= 0 && previous != column && !isColumnHidden(previous))
-        resizeColumnToContents(previous);
+        fitColumn(previous);
     if (!isColumnHidden(column))
-        resizeColumnToContents(column);
+        fitColumn(column);
     if (QModelIndex cur = currentIndex(); cur.isValid())
         scrollTo(cur);
 }
@@ -95,7 +97,7 @@ void ItemListView::applyColumnVisibility(const QStringList &visible)
         const bool hide = c - 1 < visible.size() && visible[c - 1].trimmed() == QLatin1String("0");
         setColumnHidden(c, hide);
         if (!hide)
-            resizeColumnToContents(c);
+            fitColumn(c);
     }
 }
 
@@ -115,15 +117,62 @@ void ItemListView::sizeColumns()
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (isColumnHidden(c))
             continue;
-        if (!m_sized) {
-            resizeColumnToContents(c);
-            continue;
-        }
-        const int wanted = qMax(sizeHintForColumn(c), header()->sectionSizeHint(c));
-        if (wanted > columnWidth(c))
+        const int wanted = fittingWidth(c);
+        if (!m_sized || wanted > columnWidth(c))
             setColumnWidth(c, wanted);
     }
     m_sized = m_sized || m_model->rowCount() > 0;
+}
+
+int ItemListView::fittingWidth(int column) const
+{
+    const int headerWidth = header()->isHidden() ? 0 : header()->sectionSizeHint(column);
+    const int rows = m_model->rowCount();
+    if (rows == 0 || column < 0 || column >= m_model->columnCount())
+        return headerWidth;
+    // Sizing through the delegate costs a styled layout per cell (20 columns of 1,000 rows took
+    // most of a fill). The font's advances rank the cells instead, and only the widest few go
+    // through the delegate; all cells of a column share its font, margins and decoration.
+    const QFontMetrics fm(font());
+    std::array<int, 256> advance;
+    advance.fill(-1);
+    auto estimate = [&](const QString &text) {
+        int w = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            if (u < 256) {
+                int &a = advance[u];
+                if (a < 0)
+                    a = fm.horizontalAdvance(ch);
+                w += a;
+            } else {
+                w += fm.horizontalAdvance(ch);
+            }
+        }
+        return w;
+    };
+    constexpr int Candidates = 4;
+    std::array<std::pair<int, int>, Candidates> widest; // (estimate, row), widest first
+    widest.fill({-1, -1});
+    const int tag = m_model->tagOfColumn(column);
+    for (int r = 0; r < rows; ++r) {
+        const int w = estimate(m_model->itemRow(r).cells[static_cast<size_t>(tag)]);
+        if (w <= widest.back().first)
+            continue;
+        widest.back() = {w, r};
+        std::sort(widest.begin(), widest.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    }
+    int contents = 0;
+    for (const auto &[w, r] : widest) {
+        if (r >= 0)
+            contents = qMax(contents, sizeHintForIndex(m_model->index(r, column)).width());
+    }
+    return qMax(contents, headerWidth);
+}
+
+void ItemListView::fitColumn(int column)
+{
+    header()->resizeSection(column, fittingWidth(column));
 }
 
 QList<int> ItemListView::selectedRowIndexes() const

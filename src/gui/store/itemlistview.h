@@ -37,6 +37,11 @@ public:
     QStringList columnVisibility() const;
     // Sizes the shown columns to their cells and headers (after the first fill: widens only).
     void sizeColumns();
+    // The width that fits a column's cells and its header, as resizeColumnToContents() finds it,
+    // measuring only the few widest cells with the item delegate.
+    int fittingWidth(int column) const;
+    // Sets a column to fittingWidth().
+    void fitColumn(int column);
 
     // Selected rows in list order, and their item numbers.
     QList<int> selectedRowIndexes() const;

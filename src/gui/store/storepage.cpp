@@ -154,7 +154,7 @@ void StorePage::applyLanguage()
     if (m_started)
         for (int c = 0; c < kItemListColumns; ++c)
             if (!m_list->isColumnHidden(c) && m_list->columnWidth(c) > 0)
-                m_list->resizeColumnToContents(c);
+                m_list->fitColumn(c);
 }
 
 void StorePage::setItemListColumns()
