@@ -80,7 +80,7 @@ int offsetAt(qint64 seconds)
 
 } // namespace
 
-LocalClock::LocalClock() : m_slots(std::make_unique<std::array<Slot, 8192>>()) {}
+LocalClock::LocalClock() : m_slots(std::make_unique<std::array<Slot, 16384>>()) {}
 
 LocalClock::Fields LocalClock::fields(double utc)
 {

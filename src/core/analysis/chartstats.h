@@ -65,7 +65,7 @@ private:
         int first = 0; // the offsets at the first and the last second of the day
         int last = 0;
     };
-    std::unique_ptr<std::array<Slot, 8192>> m_slots;
+    std::unique_ptr<std::array<Slot, 16384>> m_slots;
 };
 
 // Price sums (price x units) and unit counts per bucket.
