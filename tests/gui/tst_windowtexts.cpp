@@ -3,8 +3,11 @@
 #include "core/app/versioninfo.h"
 #include "core/store/database.h"
 #include "core/store/schema.h"
+#include "gui/alerts/tdlgalarm.h"
+#include "gui/analysis/tdlgauswfilter.h"
 #include "gui/app/tdlgabout.h"
 #include "gui/app/tdlgoptions.h"
+#include "gui/extras/tdlgfeedbname.h"
 #include "gui/store/tdlgitem.h"
 #include "support/recordingui.h"
 #include "testconfig.h"
@@ -125,6 +128,64 @@ QList<WindowCase> windows()
                         {1312, "cbOptSofortkauf"}},
                        {{"lblOWatchItemMin", "Minuten vor Ende Alarmieren"},
                         {"cbTaskbar", "Programm beim Minimieren in die Taskbar"}}};
+
+    list << WindowCase{QStringLiteral("TDlgAlarm"),
+                       [](Fixture &, const TextFunction &text) -> std::unique_ptr<QWidget> {
+                           auto dlg = std::make_unique<TDlgAlarm>();
+                           dlg->ApplyLanguage(text);
+                           return dlg;
+                       },
+                       {{1207, ""},
+                        {1208, "cbAlarmOn"},
+                        {1209, "gbAlarmValue"},
+                        {1210, "lblAlarmValue"},
+                        {1211, "lblAlarmPercent"},
+                        {1212, "rbAlarmAvgPrice"},
+                        {1213, "rbAlarmMinPrice"},
+                        {1214, "rbAlarmNoBid"},
+                        {1215, "gbAlarmTime"},
+                        {1216, "lblAlarmTime1"},
+                        {1217, "lblAlarmTime2"},
+                        {1070, "pbOk"},
+                        {1060, "pbCancel"}},
+                       {{"rbAlarmBetween", "Aktueller Preis zwischen"}, {"lblAlarmAnd", "und"}}};
+
+    list << WindowCase{QStringLiteral("TDlgAuswFilter"),
+                       [](Fixture &f, const TextFunction &text) -> std::unique_ptr<QWidget> {
+                           auto dlg = std::make_unique<TDlgAuswFilter>(text, f.ui);
+                           dlg->ApplyLanguage();
+                           return dlg;
+                       },
+                       {{1279, ""},
+                        {1282, "rbAlle"},
+                        {1270, "rbAuktion"},
+                        {1271, "rbPower"},
+                        {1272, "rbSofortkauf"},
+                        {1273, "lblCountry"},
+                        {1274, "lblRegion"},
+                        {1275, "gbPreis"},
+                        {1276, "lblVon"},
+                        {1277, "lblBis"},
+                        {1314, "gbFType"},
+                        {1315, "gbFStatus"},
+                        {1316, "rbFSAlle"},
+                        {1317, "rbFSOffene"},
+                        {1318, "rbFSBeendete"},
+                        {1319, "rbFSVerkaufte"},
+                        {1320, "rbFSNichtVerkaufte"},
+                        {1321, "cbFilterAktiv"},
+                        {1070, "pbOk"},
+                        {1060, "pbCancel"}},
+                       {}};
+
+    list << WindowCase{QStringLiteral("TDlgFeedbName"),
+                       [](Fixture &, const TextFunction &text) -> std::unique_ptr<QWidget> {
+                           auto dlg = std::make_unique<TDlgFeedbName>();
+                           dlg->ApplyLanguage(text);
+                           return dlg;
+                       },
+                       {{1336, ""}, {1337, "lblName"}, {1070, "pbOk"}, {1060, "pbCancel"}},
+                       {}};
 
     return list;
 }
