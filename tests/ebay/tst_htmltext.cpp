@@ -272,6 +272,102 @@ private slots:
         QTest::newRow("empty") << QByteArray() << QByteArray() << QString();
     }
 
+    // Reading the bytes must give exactly the lines of decoding first: every fixture page, and
+    // pages built at random from the pieces the rules treat specially (markers, entities cut at
+    // every length, no-break spaces, apostrophes, line ends, Windows-1252 codes, two-, three- and
+    // four-byte UTF-8 characters where the ten characters of an unfinished entity end).
+    void bytesGiveTheLinesOfTheDecodedPage_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        const QDir dir(QFINDTESTDATA("data"));
+        QStringList files = dir.entryList({"*.html"}, QDir::Files);
+        for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            for (const QString &f : QDir(dir.filePath(sub)).entryList({"*.html", "*.htm"}, QDir::Files))
+                files << sub + "/" + f;
+        }
+        QVERIFY(files.size() > 10);
+        for (const QString &f : files) {
+            QFile file(dir.filePath(f));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QTest::newRow(qPrintable(f)) << bytes << QByteArray();
+            QTest::newRow(qPrintable(f + " as utf-8")) << bytes << QByteArray("text/html; charset=utf-8");
+        }
+        QTest::newRow("utf-8 with a byte order mark") << QByteArray("\xef\xbb\xbf<p>Caf\xc3\xa9</p><p>") << QByteArray();
+        QTest::newRow("declared utf-8, invalid bytes") << QByteArray("<p>Caf\xe9 &amp; \xc3</p><p>") << QByteArray("text/html; charset=utf-8");
+        QTest::newRow("undeclared windows-1252") << QByteArray("<p>Caf\xe9 \x80 &#150;\xa0x</p><p>") << QByteArray();
+        QTest::newRow("utf-16") << QByteArray("\xff\xfe<\0p\0>\0a\0<\0") << QByteArray();
+        QTest::newRow("koi8-r") << QByteArray("<p>\xc1\xc2</p><p>") << QByteArray("text/html; charset=koi8-r");
+        QTest::newRow("noncharacter") << QByteArray("<p>a\xef\xbf\xbe</p><p>") << QByteArray();
+    }
+
+    void bytesGiveTheLinesOfTheDecodedPage()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QString decoded = DecodePage(body, contentType);
+        QStringList expected;
+        HtmlToLines(decoded, expected);
+        QStringList actual;
+        QByteArray bytes = body;
+        HtmlBytesToLines(bytes, contentType, [&](QStringView line) { actual << line.toString(); });
+        QCOMPARE(actual, expected);
+    }
+
+    void bytesMatchAtRandom_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("windows-1252") << QByteArray("text/html; charset=windows-1252") << false;
+        QTest::newRow("utf-8") << QByteArray("text/html; charset=utf-8") << true;
+        QTest::newRow("undeclared") << QByteArray() << true;
+    }
+
+    void bytesMatchAtRandom()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(bool, utf8);
+        QList<QByteArray> pieces{"<script>", "</script>", "<SCR", "IPT", "<title>", "</title>", "<", ">", "<p>",
+                                 "</p>", "a", "Z", " ", "'", "\r\n", "\n", "&", ";", "&amp;", "&#", "39;", "&nbsp;",
+                                 "&euro", "#", "1", "0123456789", "&#150;", "&#65", "\t", QByteArray(1, '\0')};
+        if (utf8)
+            pieces << "\xc2\xa0" << "\xc3\xa9" << "\xe2\x82\xac" << "\xf0\x9f\x98\x80" << "\xf0\x9f\x98\x80\xf0\x9f\x98\x80";
+        else
+            pieces << "\xa0" << "\xe9" << "\x80" << "\x96" << "\xff";
+        QRandomGenerator rng(1213);
+        for (int round = 0; round < 4000; ++round) {
+            QByteArray body;
+            const int count = rng.bounded(1, 40);
+            for (int i = 0; i < count; ++i)
+                body += pieces.at(rng.bounded(pieces.size()));
+            QString decoded = DecodePage(body, contentType);
+            QStringList expected;
+            HtmlToLines(decoded, expected);
+            QStringList actual;
+            QByteArray bytes = body;
+            HtmlBytesToLines(bytes, contentType, [&](QStringView line) { actual << line.toString(); });
+            if (actual != expected)
+                QFAIL(qPrintable(QString("page %1: got [%2], expected [%3]")
+                                     .arg(QString::fromLatin1(body.toPercentEncoding()), actual.join('|'), expected.join('|'))));
+        }
+    }
+
+    // Lines come to the callback in page order, one call each; a callback may read another page.
+    void linesStreamToTheCallback()
+    {
+        QString page = "<p>one</p><p>two &amp; three</p><p>";
+        QStringList seen;
+        HtmlToLines(page, [&](QStringView line) {
+            seen << line.toString();
+            if (seen.size() == 1) {
+                QByteArray inner("<b>inner</b>");
+                HtmlBytesToLines(inner, QByteArray(), [&](QStringView l) { seen << l.toString(); });
+            }
+        });
+        QCOMPARE(seen, (QStringList{"one", "inner", "two & three"}));
+    }
+
     void decodePage()
     {
         QFETCH(QByteArray, body);

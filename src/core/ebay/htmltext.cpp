@@ -1,8 +1,14 @@
 #include "core/ebay/htmltext.h"
 
+#include "core/ebay/pagedecoding.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace bidlark {
 
@@ -101,14 +107,36 @@ int decodeEntityInto(const char16_t *s, qsizetype len, char16_t out[2])
     return 1;
 }
 
-inline char16_t asciiUpper(char16_t c)
+template<typename T>
+inline char16_t asciiUpper(T c)
 {
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+    return (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 32) : static_cast<char16_t>(c);
+}
+
+// The first `c` in d[from, n), or -1.
+inline qsizetype findChar(const char16_t *d, qsizetype from, qsizetype n, char16_t c)
+{
+    const qsizetype idx = QStringView(d + from, n - from).indexOf(QChar(c));
+    return idx < 0 ? -1 : from + idx;
+}
+inline qsizetype findChar(const unsigned char *d, qsizetype from, qsizetype n, char16_t c)
+{
+    const void *hit = std::memchr(d + from, static_cast<int>(c), static_cast<size_t>(n - from));
+    return hit ? static_cast<const unsigned char *>(hit) - d : -1;
+}
+inline qsizetype findLastChar(const char16_t *d, qsizetype upTo, char16_t c)
+{
+    return QStringView(d, upTo + 1).lastIndexOf(QChar(c));
+}
+inline qsizetype findLastChar(const unsigned char *d, qsizetype upTo, char16_t c)
+{
+    return QByteArrayView(reinterpret_cast<const char *>(d), upTo + 1).lastIndexOf(static_cast<char>(c));
 }
 
 // True when the marker (upper-case ASCII) begins at p; only ASCII letters are folded, so
 // characters such as the dotless i never pass for a letter of a marker.
-inline bool markerAt(const char16_t *p, qsizetype avail, const char *marker, qsizetype len)
+template<typename T>
+inline bool markerAt(const T *p, qsizetype avail, const char *marker, qsizetype len)
 {
     if (avail < len)
         return false;
@@ -119,13 +147,13 @@ inline bool markerAt(const char16_t *p, qsizetype avail, const char *marker, qsi
     return true;
 }
 
-qsizetype findMarker(const char16_t *d, qsizetype from, qsizetype n, const char *marker, qsizetype len)
+template<typename T>
+qsizetype findMarker(const T *d, qsizetype from, qsizetype n, const char *marker, qsizetype len)
 {
     while (from < n) {
-        const qsizetype idx = QStringView(d + from, n - from).indexOf(u'<');
-        if (idx < 0)
+        const qsizetype at = findChar(d, from, n, u'<');
+        if (at < 0)
             return -1;
-        const qsizetype at = from + idx;
         if (markerAt(d + at, n - at, marker, len))
             return at;
         from = at + 1;
@@ -133,12 +161,12 @@ qsizetype findMarker(const char16_t *d, qsizetype from, qsizetype n, const char 
     return -1;
 }
 
-qsizetype findLastMarker(const char16_t *d, qsizetype n, const char *marker, qsizetype len)
+template<typename T>
+qsizetype findLastMarker(const T *d, qsizetype n, const char *marker, qsizetype len)
 {
-    const QStringView all(d, n);
     qsizetype from = n - 1;
     while (from >= 0) {
-        const qsizetype at = all.lastIndexOf(u'<', from);
+        const qsizetype at = findLastChar(d, from, u'<');
         if (at < 0)
             return -1;
         if (markerAt(d + at, n - at, marker, len))
@@ -152,20 +180,20 @@ qsizetype findLastMarker(const char16_t *d, qsizetype n, const char *marker, qsi
 // the first start marker and the first end marker of the whole text; an end marker before the
 // start marker is deleted by itself, otherwise the block from the start marker through the end
 // marker. Deleting can join text into a new marker, so the search goes on a few characters
-// before the cut. Done in one pass: the text kept so far is d[0, w), the text still to look at
-// d[r, n).
+// before the cut. Done in one pass over d[0, n): the text kept so far is d[0, w), the text still
+// to look at d[r, n). Returns the length of what is left.
 //
 // Our choice where the old rules leave it open: a start marker without an end marker cuts the
-// rest of the page.
-void removeBlocks(QString &page, const char *startMarker, const char *endMarker)
+// rest of the page. The markers are ASCII, so on UTF-8 bytes they match exactly where they
+// match in the decoded text.
+template<typename T>
+qsizetype removeBlocks(T *d, const qsizetype n, const char *startMarker, const char *endMarker)
 {
     const qsizetype startLen = static_cast<qsizetype>(std::strlen(startMarker));
     const qsizetype endLen = static_cast<qsizetype>(std::strlen(endMarker));
-    const qsizetype n = page.size();
-    const qsizetype lastStart = findLastMarker(reinterpret_cast<const char16_t *>(page.utf16()), n, startMarker, startLen);
+    const qsizetype lastStart = findLastMarker<T>(d, n, startMarker, startLen);
     if (lastStart < 0)
-        return; // no start marker at all: even stray end markers stay
-    char16_t *d = reinterpret_cast<char16_t *>(page.data());
+        return n; // no start marker at all: even stray end markers stay
     qsizetype w = 0;
     qsizetype r = 0;
     const qsizetype back = std::max(startLen, endLen) - 1;
@@ -186,7 +214,7 @@ void removeBlocks(QString &page, const char *startMarker, const char *endMarker)
         const qsizetype count = k - w;
         if (count > 0) {
             if (r != w)
-                std::memmove(d + w, d + r, static_cast<size_t>(count) * sizeof(char16_t));
+                std::memmove(d + w, d + r, static_cast<size_t>(count) * sizeof(T));
             w += count;
             r += count;
         }
@@ -196,7 +224,7 @@ void removeBlocks(QString &page, const char *startMarker, const char *endMarker)
     for (;;) {
         qsizetype m = -1;
         for (; k < w; ++k) {
-            if (d[k] == u'<') {
+            if (d[k] == '<') {
                 m = k;
                 break;
             }
@@ -205,14 +233,14 @@ void removeBlocks(QString &page, const char *startMarker, const char *endMarker)
             const qsizetype from = r + (k - w);
             if (from > lastStart)
                 break; // no start marker can follow: whatever is left stays
-            const qsizetype idx = QStringView(d + from, n - from).indexOf(u'<');
-            if (idx < 0)
+            const qsizetype at = findChar(d, from, n, u'<');
+            if (at < 0)
                 break;
-            m = k + idx;
+            m = k + (at - from);
         }
         if (markerAtConceptual(m, startMarker, startLen)) {
             // A start marker always reaches into the unread text, and so does its end marker.
-            const qsizetype e = findMarker(d, r + (m + startLen - w), n, endMarker, endLen);
+            const qsizetype e = findMarker<T>(d, r + (m + startLen - w), n, endMarker, endLen);
             if (m >= w)
                 keepUpTo(m);
             else
@@ -239,22 +267,44 @@ void removeBlocks(QString &page, const char *startMarker, const char *endMarker)
     }
     if (r < n) {
         if (r != w)
-            std::memmove(d + w, d + r, static_cast<size_t>(n - r) * sizeof(char16_t));
+            std::memmove(d + w, d + r, static_cast<size_t>(n - r) * sizeof(T));
         w += n - r;
     }
-    page.truncate(w);
+    return w;
 }
 
-// The line being collected; grows by doubling, never shrinks.
+// The line being collected. Its storage is kept per thread between pages, so reading page
+// after page allocates nothing.
 class LineBuffer
 {
 public:
-    explicit LineBuffer(qsizetype hint) { m_data.resize(static_cast<size_t>(std::max<qsizetype>(hint, 256))); }
+    LineBuffer()
+    {
+        static thread_local std::vector<char16_t> shared;
+        static thread_local bool sharedBusy = false;
+        if (!sharedBusy) { // a line callback may read another page while this one is read
+            sharedBusy = true;
+            m_busy = &sharedBusy;
+            m_data = &shared;
+        } else {
+            m_data = &m_own;
+        }
+        if (m_data->size() < 1024)
+            m_data->resize(1024);
+    }
+    ~LineBuffer()
+    {
+        if (m_busy)
+            *m_busy = false;
+    }
+    LineBuffer(const LineBuffer &) = delete;
+    LineBuffer &operator=(const LineBuffer &) = delete;
+
     void put(char16_t c)
     {
-        if (m_size == m_data.size())
-            m_data.resize(m_data.size() * 2);
-        m_data[m_size++] = c;
+        if (m_size == m_data->size())
+            m_data->resize(m_data->size() * 2);
+        (*m_data)[m_size++] = c;
     }
     // One character of page text as it goes into a line.
     void putText(char16_t c)
@@ -277,60 +327,169 @@ public:
             put(c);
         }
     }
-    void flushTo(QStringList &lines)
+    void flushTo(const LineSink &sink)
     {
+        const char16_t *d = m_data->data();
         size_t b = 0;
         size_t e = m_size;
-        while (b < e && m_data[b] <= 32)
+        while (b < e && d[b] <= 32)
             ++b;
-        while (e > b && m_data[e - 1] <= 32)
+        while (e > b && d[e - 1] <= 32)
             --e;
-        if (e > b && !(e - b == 1 && m_data[b] == NoBreakSpace))
-            lines.append(QString(reinterpret_cast<const QChar *>(m_data.data() + b), static_cast<qsizetype>(e - b)));
         m_size = 0;
+        if (e > b && !(e - b == 1 && d[b] == NoBreakSpace))
+            sink(QStringView(d + b, static_cast<qsizetype>(e - b)));
     }
 
 private:
-    std::vector<char16_t> m_data;
+    std::vector<char16_t> *m_data = nullptr;
+    std::vector<char16_t> m_own;
+    bool *m_busy = nullptr;
     size_t m_size = 0;
 };
 
-} // namespace
-
-void HtmlToLines(QString &page, QStringList &lines)
+// The page as characters: one UTF-16 unit at a time, as the text has always been read.
+struct Utf16Units
 {
-    lines.clear();
-    removeBlocks(page, "<SCRIPT", "</SCRIPT>");
-    removeBlocks(page, "<TITLE", "</TITLE>");
+    using Unit = char16_t;
+    static int step(const Unit *p, qsizetype i, qsizetype, char16_t out[2], int *count)
+    {
+        out[0] = p[i];
+        *count = 1;
+        return 1;
+    }
+    static qsizetype units(const Unit *, qsizetype from, qsizetype to) { return to - from; }
+};
 
-    const char16_t *p = reinterpret_cast<const char16_t *>(page.utf16());
-    const qsizetype n = page.size();
-    LineBuffer buf(1024);
+// Windows-1252 bytes: one byte, one character.
+struct Windows1252Bytes
+{
+    using Unit = unsigned char;
+    static int step(const Unit *p, qsizetype i, qsizetype, char16_t out[2], int *count)
+    {
+        const unsigned char b = p[i];
+        out[0] = (b >= 0x80 && b < 0xA0) ? Cp1252High[b - 0x80] : static_cast<char16_t>(b);
+        *count = 1;
+        return 1;
+    }
+    static qsizetype units(const Unit *, qsizetype from, qsizetype to) { return to - from; }
+};
+
+// Valid UTF-8 bytes (checked before). Positions that the rules count are counted in UTF-16
+// units, as in the decoded text: a character above U+FFFF counts two.
+struct Utf8Bytes
+{
+    using Unit = unsigned char;
+    static int step(const Unit *p, qsizetype i, qsizetype n, char16_t out[2], int *count)
+    {
+        const unsigned char b = p[i];
+        *count = 1;
+        if (b < 0x80 || i + 1 >= n) {
+            out[0] = b;
+            return 1;
+        }
+        if (b < 0xE0) {
+            out[0] = static_cast<char16_t>(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            return 2;
+        }
+        if (b < 0xF0 || i + 3 >= n) {
+            if (i + 2 >= n) {
+                out[0] = b;
+                return 1;
+            }
+            out[0] = static_cast<char16_t>(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            return 3;
+        }
+        const char32_t cp = ((b & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu);
+        out[0] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        out[1] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        *count = 2;
+        return 4;
+    }
+    static qsizetype units(const Unit *p, qsizetype from, qsizetype to)
+    {
+        qsizetype u = 0;
+        for (qsizetype j = from; j < to; ++j) {
+            if ((p[j] & 0xC0) != 0x80)
+                u += p[j] >= 0xF0 ? 2 : 1;
+        }
+        return u;
+    }
+};
+
+// The first "<" or ">" at or after i, or n. Most of a page is markup: this is the inner loop.
+inline qsizetype skipToAngle(const unsigned char *p, qsizetype i, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, gt)));
+        if (mask)
+            return i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    while (i < n && p[i] != '<' && p[i] != '>')
+        ++i;
+    return i;
+}
+
+inline qsizetype skipToAngle(const char16_t *p, qsizetype i, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi16('<');
+    const __m128i gt = _mm_set1_epi16('>');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lt), _mm_cmpeq_epi16(v, gt)));
+        if (mask)
+            return i + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
+    while (i < n && p[i] != u'<' && p[i] != u'>')
+        ++i;
+    return i;
+}
+
+// Cuts the script and title blocks out of page[0, n) and hands each line to the sink; returns
+// the length of the page that is left.
+template<typename Src>
+qsizetype scanLines(typename Src::Unit *page, qsizetype n, const LineSink &sink)
+{
+    n = removeBlocks(page, n, "<SCRIPT", "</SCRIPT>");
+    n = removeBlocks(page, n, "<TITLE", "</TITLE>");
+    const typename Src::Unit *p = page;
+    LineBuffer buf;
     bool tag = false;
     bool entity = false;
     qsizetype entityStart = 0;
+    char16_t ch[2];
+    int count = 0;
     // Text that began like an entity but is none is copied as it stands, with two exceptions:
     // its apostrophes are doubled (the lines go into SQL literals, and a raw apostrophe here
     // would end the literal early), and its line breaks become spaces like anywhere else.
     auto copyAsText = [&](qsizetype from, qsizetype to) {
-        for (qsizetype j = from; j < to; ++j) {
-            if (p[j] == NoBreakSpace)
-                buf.put(NoBreakSpace);
-            else
-                buf.putText(p[j]);
+        for (qsizetype j = from; j < to;) {
+            j += Src::step(p, j, n, ch, &count);
+            for (int k = 0; k < count; ++k) {
+                if (ch[k] == NoBreakSpace)
+                    buf.put(NoBreakSpace);
+                else
+                    buf.putText(ch[k]);
+            }
         }
     };
 
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    while (i < n) {
         if (tag) {
-            // Most of a page is markup: run to the end of the tag in one go.
-            while (i < n && p[i] != u'<' && p[i] != u'>')
-                ++i;
+            i = skipToAngle(p, i, n);
             if (i == n)
                 break;
         }
-        const char16_t c = p[i];
-        if (c == u'<') {
+        const auto c = p[i];
+        if (c == '<') {
             // Our choice: a tag ends an entity that has not found its ";"; the text collected
             // for it stays on its line.
             if (entity) {
@@ -338,40 +497,83 @@ void HtmlToLines(QString &page, QStringList &lines)
                 entity = false;
             }
             tag = true;
-            buf.flushTo(lines);
+            buf.flushTo(sink);
+            ++i;
             continue;
         }
-        if (c == u'>') {
+        if (c == '>') {
             tag = false;
+            ++i;
             continue;
         }
-        if (tag)
-            continue;
         if (entity) {
-            if (c == u';') {
+            if (c == ';') {
                 entity = false;
+                char16_t text[32];
+                qsizetype len = 0;
+                for (qsizetype j = entityStart; j <= i && len <= 28;) {
+                    j += Src::step(p, j, n, ch, &count);
+                    for (int k = 0; k < count; ++k)
+                        text[len++] = ch[k];
+                }
                 char16_t out[2];
-                const int count = decodeEntityInto(p + entityStart, i - entityStart + 1, out);
-                for (int k = 0; k < count; ++k)
+                const int outCount = decodeEntityInto(text, len, out);
+                for (int k = 0; k < outCount; ++k)
                     buf.put(out[k]);
-            } else if (i - entityStart > 10) {
+                ++i;
+                continue;
+            }
+            const int advance = Src::step(p, i, n, ch, &count);
+            const qsizetype offset = Src::units(p, entityStart, i);
+            if (offset + count - 1 > 10) {
                 // No ";" soon enough: the ten characters from the "&" are copied. Our choice:
                 // the characters after those ten are read again as ordinary text, so nothing
                 // of the page is lost.
-                copyAsText(entityStart, entityStart + 10);
+                qsizetype j = entityStart;
+                for (qsizetype u = 0; u < 10;) {
+                    j += Src::step(p, j, n, ch, &count);
+                    u += count;
+                }
+                copyAsText(entityStart, j);
                 entity = false;
-                i = entityStart + 9;
+                i = j;
+                continue;
             }
+            i += advance;
             continue;
         }
-        if (c == u'&') {
+        if (c == '&') {
             entity = true;
             entityStart = i;
+            ++i;
             continue;
         }
-        buf.putText(c);
+        if (c < 0x80) {
+            buf.putText(static_cast<char16_t>(c));
+            ++i;
+            continue;
+        }
+        i += Src::step(p, i, n, ch, &count);
+        for (int k = 0; k < count; ++k)
+            buf.putText(ch[k]);
     }
     // Text after the last tag never becomes a line.
+    return n;
+}
+
+} // namespace
+
+void HtmlToLines(QString &page, const LineSink &onLine)
+{
+    if (page.isEmpty())
+        return;
+    page.truncate(scanLines<Utf16Units>(reinterpret_cast<char16_t *>(page.data()), page.size(), onLine));
+}
+
+void HtmlToLines(QString &page, QStringList &lines)
+{
+    lines.clear();
+    HtmlToLines(page, [&lines](QStringView line) { lines.append(line.toString()); });
 }
 
 QStringList HtmlToLines(const QString &page)
@@ -380,6 +582,27 @@ QStringList HtmlToLines(const QString &page)
     QStringList lines;
     HtmlToLines(copy, lines);
     return lines;
+}
+
+void HtmlBytesToLines(QByteArray &body, const QByteArray &contentType, const LineSink &onLine)
+{
+    qsizetype offset = 0;
+    switch (PageEncodingOf(body, contentType, &offset)) {
+    case PageEncoding::Windows1252: {
+        auto *d = reinterpret_cast<unsigned char *>(body.data());
+        body.truncate(scanLines<Windows1252Bytes>(d, body.size(), onLine));
+        return;
+    }
+    case PageEncoding::Utf8: {
+        auto *d = reinterpret_cast<unsigned char *>(body.data()) + offset;
+        body.truncate(offset + scanLines<Utf8Bytes>(d, body.size() - offset, onLine));
+        return;
+    }
+    case PageEncoding::Other:
+        break;
+    }
+    QString page = DecodePage(body, contentType);
+    HtmlToLines(page, onLine);
 }
 
 QString DecodeHtmlEntity(QStringView entity)

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+
 namespace bidlark {
 
 // Flattening of downloaded pages into text lines, and the small extractors the page readers
@@ -19,6 +21,18 @@ void HtmlToLines(QString &page, QStringList &lines);
 
 // The same for a page the caller wants to keep unchanged.
 QStringList HtmlToLines(const QString &page);
+
+// Receives the lines one by one; the text is valid only during the call.
+using LineSink = std::function<void(QStringView line)>;
+
+// The same lines handed to `onLine` as they are found, without a list.
+void HtmlToLines(QString &page, const LineSink &onLine);
+
+// The lines of a downloaded page, read from its bytes: exactly the lines of
+// HtmlToLines(DecodePage(body, contentType)), but for Windows-1252 and UTF-8 pages only the text
+// that becomes a line is decoded, and no copy of the page is made. Script and title blocks
+// are cut out of `body` in place (for other charsets it stays as it was).
+void HtmlBytesToLines(QByteArray &body, const QByteArray &contentType, const LineSink &onLine);
 
 // The replacement of one entity text, "&" through ";": as a rule one character, two
 // apostrophes for an apostrophe, "?" for an entity that is not recognised, and an empty text

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 
 namespace bidlark {
 
@@ -102,7 +103,92 @@ bool isValidUtf8(const QByteArray &bytes)
     return !dec.hasError();
 }
 
+// Whether bytes[from..] are UTF-8 that decodes without a replacement. Noncharacters and
+// anything unusual count as "not sure" (false), so the caller then decodes the usual way.
+bool isPlainValidUtf8(const QByteArray &bytes, qsizetype from, bool *high)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    *high = false;
+    qsizetype i = from;
+    while (i < n) {
+        if (i + 8 <= n) {
+            quint64 word;
+            std::memcpy(&word, p + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        *high = true;
+        int len = 0;
+        char32_t cp = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            cp = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            cp = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n)
+            return false;
+        for (int k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        if ((cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE || cp == 0xFEFF)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
 } // namespace
+
+PageEncoding PageEncodingOf(const QByteArray &body, const QByteArray &contentType, qsizetype *offset)
+{
+    // The same choices as DecodePage, in the same order.
+    *offset = 0;
+    bool high = false;
+    QByteArray cs = charsetOfHeader(contentType);
+    if (cs.isEmpty()) {
+        if (body.startsWith("\xEF\xBB\xBF")) {
+            if (!isPlainValidUtf8(body, 3, &high))
+                return PageEncoding::Other;
+            *offset = 3;
+            return PageEncoding::Utf8;
+        }
+        if (body.startsWith("\xFF\xFE") || body.startsWith("\xFE\xFF"))
+            return PageEncoding::Other;
+        cs = charsetOfMeta(body);
+        if (cs.isEmpty()) {
+            if (!isPlainValidUtf8(body, 0, &high))
+                return PageEncoding::Other; // DecodePage tries UTF-8 first: leave it to that
+            return high ? PageEncoding::Utf8 : PageEncoding::Windows1252;
+        }
+    }
+    if (isWindows1252Label(cs))
+        return PageEncoding::Windows1252;
+    if (cs == "utf-8" || cs == "utf8") {
+        if (body.startsWith("\xEF\xBB\xBF") || !isPlainValidUtf8(body, 0, &high))
+            return PageEncoding::Other;
+        return PageEncoding::Utf8;
+    }
+    return PageEncoding::Other;
+}
 
 QString DecodeWindows1252(const QByteArray &bytes)
 {
