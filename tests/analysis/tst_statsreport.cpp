@@ -133,6 +133,22 @@ private slots:
         QCOMPARE(details, 2);
     }
 
+    // A figure wider than its cell is set smaller and stays apart from its neighbour.
+    void wideFiguresStayApart()
+    {
+        QStringList r = listRow(1);
+        r[StatAvgBids] = QStringLiteral("15.57");
+        r[StatRevenue] = QStringLiteral("1687685.52");
+        std::vector<QStringList> list = {r};
+        TQrAuswert report;
+        report.setRowSource(&list);
+        bool found = false;
+        const QString text = pdfText(report.toPdf(), &found);
+        if (!found)
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("15\\.57\\s+1687685\\.52"))), qPrintable(text));
+    }
+
     void pdfTextsOutsideTheFont()
     {
         std::vector<QStringList> list = {QStringList{QStringLiteral("Objektiv (50mm) \\ f/1.4 – Ø Ä ß € 漢")}};

@@ -1,5 +1,6 @@
 #include "core/analysis/statisticsreport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -305,14 +306,22 @@ QByteArray WriteReportPdf(const std::vector<ReportPage> &pages, double fontSize)
             for (const QByteArray &line : lines) {
                 if (top + lineHeight > c.y + c.height + 0.01 && top != c.y)
                     break; // as many lines as the label's height holds
-                const double w = widthMm(line, fontSize);
+                // A figure wider than its cell (a large turnover) is set smaller instead of running
+                // into its neighbour.
+                double size = fontSize;
+                double w = widthMm(line, size);
+                const double room = c.width - 1.0; // a blank's width to the neighbour
+                if (!c.wrap && w > room && w > 0) {
+                    size = std::max(fontSize * 0.6, fontSize * room / w);
+                    w = widthMm(line, size);
+                }
                 double x = c.x;
                 if (c.align == ReportCell::Right)
                     x = c.x + c.width - w;
                 else if (c.align == ReportCell::Center)
                     x = c.x + (c.width - w) / 2;
                 const double baseline = top + ascent;
-                content += "BT /F1 " + number(fontSize) + " Tf " + number(x * kPointsPerMm) + ' '
+                content += "BT /F1 " + number(size) + " Tf " + number(x * kPointsPerMm) + ' '
                     + number(pageH - baseline * kPointsPerMm) + " Td " + pdfString(line) + " Tj ET\n";
                 top += lineHeight;
             }

@@ -2,9 +2,12 @@
 
 #include "core/analysis/statisticsreport.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace bidlark::gui {
 
@@ -36,6 +39,18 @@ void paintReport(QPrinter &printer, TQrAuswert &report)
                 : c.align == ReportCell::Center   ? Qt::AlignHCenter
                                                   : Qt::AlignLeft;
             flags |= c.wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+            // A figure wider than its cell (a large turnover) is set smaller instead of running
+            // into its neighbour.
+            const double wide = c.wrap ? 0 : QFontMetricsF(font, &printer).horizontalAdvance(c.text);
+            const double room = rect.width() - perMm; // a blank's width to the neighbour
+            if (wide > room) {
+                QFont smaller = font;
+                smaller.setPointSizeF(std::max(TQrAuswert::FontSize * 0.6, TQrAuswert::FontSize * room / wide));
+                painter.setFont(smaller);
+                painter.drawText(rect, flags, c.text);
+                painter.setFont(font);
+                continue;
+            }
             painter.drawText(rect, flags, c.text);
         }
     }
