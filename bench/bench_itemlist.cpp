@@ -1,17 +1,24 @@
-// Speed of the item list: filling it for a product of 5,000 items out of 1,000,000, next to the
-// bare SQL query over the same rows, and sorting the 1,000 rows shown by every column.
+// Speed of the item list, as the user waits for it: the whole fill of the list in the window
+// (query, rows with their cell texts, model reset, column sizing, one paint), offscreen, next to
+// the bare SQL query stepping the same rows. Products of 500, 5,000 and 50,000 items out of a
+// million show how the fill scales (the list shows at most 1,000 rows); sorting the rows shown
+// is measured per column.
 //
-// Run on a database made by the generator (product 1 holds 5,000 items by default):
-//   bidlark-gendb --items 1000000 --out /tmp/bidlark-1m.db
-//   BIDLARK_BENCH_DB=/tmp/bidlark-1m.db bench_itemlist
+// Run on a database made by the generator:
+//   bidlark-gendb --items 1000000 --sized-products 500,50000 --out /tmp/bidlark-1m.db
+//   BIDLARK_BENCH_DB=/tmp/bidlark-1m.db QT_QPA_PLATFORM=offscreen bench_itemlist
+// Product 1 holds exactly 5,000 items, product 2 500 and product 3 50,000.
 
 #include "core/analysis/itemfilter.h"
 #include "core/store/database.h"
 #include "core/store/itemlistquery.h"
+#include "core/store/schema.h"
+#include "gui/store/itemlistmodel.h"
+#include "gui/store/itemlistview.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QFileInfo>
+#include <QApplication>
 
 #include <sqlite3.h>
 
@@ -32,41 +39,104 @@ QString benchDatabase()
 Database &db()
 {
     static Database database;
-    if (!database.isOpen() && !database.open(benchDatabase())) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(benchDatabase()));
-        std::exit(1);
+    if (!database.isOpen()) {
+        if (!database.open(benchDatabase())) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(benchDatabase()));
+            std::exit(1);
+        }
+        Schema::ensureIndexes(database); // as the program's opening does
     }
     return database;
 }
 
-constexpr qint64 BigProduct = 1;
+// The product holding exactly `size` items (see the generator's options above).
+qint64 productOfSize(int size)
+{
+    return size == 5000 ? 1 : (size == 500 ? 2 : 3);
+}
 
-QString listQuery()
+QString listQuery(qint64 product)
 {
     // what FillItemList runs for a product with the filter off and no sort column
     const ItemFilter filter;
-    return ItemListQuery::productItems(BigProduct) + filter.FilterCondition(true) + ItemListQuery::ItemOrderBy(-1, -1);
+    return ItemListQuery::productItems(product) + filter.FilterCondition(true) + ItemListQuery::ItemOrderBy(-1, -1);
 }
 
-void BM_FillItemList_Product5000(benchmark::State &state)
+bool checkSize(benchmark::State &state, qint64 product, int size)
 {
-    const QString sql = listQuery();
+    const QString n = db().scalar(QStringLiteral("select count(*) from item where produkt_id = %1").arg(product));
+    if (n.toInt() != size) {
+        state.SkipWithError(qPrintable(QStringLiteral("product %1 holds %2 items, not %3 (see the generator's "
+                                                      "--sized-products)")
+                                           .arg(product)
+                                           .arg(n)
+                                           .arg(size)));
+        return false;
+    }
+    return true;
+}
+
+gui::ItemListView &view()
+{
+    static gui::ItemListView *v = [] {
+        auto *w = new gui::ItemListView;
+        w->resize(1200, 700);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }();
+    return *v;
+}
+
+// The whole fill in the window, as the store's FillItemList does it: query and rows, the model
+// reset, the columns sized, and the list painted once.
+void BM_FillInWindow(benchmark::State &state)
+{
+    const int size = static_cast<int>(state.range(0));
+    const qint64 product = productOfSize(size);
+    if (!checkSize(state, product, size))
+        return;
+    const QString sql = listQuery(product);
+    gui::ItemListView &list = view();
     for (auto _ : state) {
         std::vector<ItemRow> rows;
-        const ItemCellFormat format = ItemCellFormat::now(QStringLiteral("%d Tage %d Std. %d Min."));
-        ItemListQuery::read(db(), sql, format, rows);
-        if (rows.size() != ItemListLimit)
-            state.SkipWithError("the product does not hold 1000 or more items");
+        list.setUpdatesEnabled(false);
+        ItemListQuery::read(db(), sql, ItemCellFormat::now(QStringLiteral("%d Tage %d Std. %d Min.")), rows);
+        list.itemModel()->setRows(std::move(rows));
+        list.sizeColumns();
+        list.setUpdatesEnabled(true);
+        list.viewport()->repaint();
+        benchmark::DoNotOptimize(list.columnWidth(1));
+    }
+    state.SetLabel(std::to_string(list.itemModel()->rowCount()) + " rows of " + std::to_string(size));
+}
+BENCHMARK(BM_FillInWindow)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// Query and cell texts only (no window).
+void BM_QueryAndCells(benchmark::State &state)
+{
+    const int size = static_cast<int>(state.range(0));
+    const qint64 product = productOfSize(size);
+    if (!checkSize(state, product, size))
+        return;
+    const QString sql = listQuery(product);
+    for (auto _ : state) {
+        std::vector<ItemRow> rows;
+        ItemListQuery::read(db(), sql, ItemCellFormat::now(QStringLiteral("%d Tage %d Std. %d Min.")), rows);
         benchmark::DoNotOptimize(rows.data());
     }
 }
-BENCHMARK(BM_FillItemList_Product5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryAndCells)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// The same statement through the bare SQLite API: prepare, step the first 1000 rows, touch
-// every column's text.
-void BM_BareSql_Product5000(benchmark::State &state)
+// The floor: the same statement through the bare SQLite API, preparing it, stepping the rows
+// the list shows and touching every column's text.
+void BM_BareSql(benchmark::State &state)
 {
-    const QByteArray sql = listQuery().toUtf8();
+    const int size = static_cast<int>(state.range(0));
+    const qint64 product = productOfSize(size);
+    if (!checkSize(state, product, size))
+        return;
+    const QByteArray sql = listQuery(product).toUtf8();
     for (auto _ : state) {
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v2(db().handle(), sql.constData(), -1, &stmt, nullptr);
@@ -83,7 +153,7 @@ void BM_BareSql_Product5000(benchmark::State &state)
         benchmark::DoNotOptimize(bytes);
     }
 }
-BENCHMARK(BM_BareSql_Product5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSql)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // Sorting the rows on screen by one column, as a header click does (the model sorts an index
 // permutation with the same comparison).
@@ -91,7 +161,7 @@ void BM_SortShownRows(benchmark::State &state)
 {
     const int tag = static_cast<int>(state.range(0));
     std::vector<ItemRow> rows;
-    ItemListQuery::read(db(), listQuery(), ItemCellFormat::now(QString()), rows);
+    ItemListQuery::read(db(), listQuery(1), ItemCellFormat::now(QString()), rows);
     std::vector<int> order(rows.size());
     for (auto _ : state) {
         std::iota(order.begin(), order.end(), 0);
@@ -106,4 +176,13 @@ BENCHMARK(BM_SortShownRows)->DenseRange(0, TagCount - 1)->Unit(benchmark::kMicro
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

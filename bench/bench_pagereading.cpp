@@ -1,6 +1,8 @@
-// Throughput of the page reading core: HtmlToLines and ParseItemPage on a realistic item page
-// of about 60 KB and on a 5 MB concatenation of such pages, against a plain scan for '<' over
-// the same bytes (the floor any flattening has to pay).
+// Throughput of the page reading core: reading the lines from the bytes (HtmlBytesToLines, what
+// a download and bidlark-cli lines do), HtmlToLines on decoded text, and ParseItemPage, on a
+// realistic item page of about 60 KB and on 5 MB and 50 MB concatenations of such pages, against
+// a plain scan for '<' over the same bytes (the floor any flattening has to pay). The three
+// sizes show that the reading stays linear.
 #include "core/ebay/htmltext.h"
 #include "core/ebay/itempageparser.h"
 #include "core/ebay/pagedecoding.h"
@@ -84,6 +86,18 @@ const QByteArray &bigPage()
 
 // The first 64 KB of a hostile page: unfinished meta tags, each of which once sent the charset
 // search over the rest of the window again.
+const QByteArray &hugePage()
+{
+    static const QByteArray p = [] {
+        QByteArray all;
+        all.reserve(51 * 1024 * 1024);
+        while (all.size() < 50 * 1024 * 1024)
+            all += bigPage();
+        return all;
+    }();
+    return p;
+}
+
 const QByteArray &metaTagsPage()
 {
     static const QByteArray p = [] {
@@ -126,6 +140,23 @@ void htmlToLines(benchmark::State &state, const QByteArray &bytes)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
 
+// The lines straight from the bytes, handed to a callback as they are found. The page is
+// copied back into one reused buffer each round (HtmlBytesToLines cuts script blocks out of
+// it); the copy is timed too.
+void bytesToLines(benchmark::State &state, const QByteArray &bytes)
+{
+    QByteArray page;
+    page.reserve(bytes.size());
+    for (auto _ : state) {
+        page.resize(bytes.size());
+        std::memcpy(page.data(), bytes.constData(), static_cast<size_t>(bytes.size()));
+        size_t chars = 0;
+        HtmlBytesToLines(page, QByteArray(), [&](QStringView line) { chars += static_cast<size_t>(line.size()); });
+        benchmark::DoNotOptimize(chars);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+
 void htmlToLinesDecoded(benchmark::State &state, const QByteArray &bytes)
 {
     const QString decoded = DecodePage(bytes);
@@ -160,6 +191,10 @@ void parseItemPage(benchmark::State &state, const QByteArray &bytes)
 
 BENCHMARK_CAPTURE(scanForTags, page60k, smallPage());
 BENCHMARK_CAPTURE(scanForTags, pages5m, bigPage());
+BENCHMARK_CAPTURE(scanForTags, pages50m, hugePage());
+BENCHMARK_CAPTURE(bytesToLines, page60k, smallPage());
+BENCHMARK_CAPTURE(bytesToLines, pages5m, bigPage());
+BENCHMARK_CAPTURE(bytesToLines, pages50m, hugePage());
 BENCHMARK_CAPTURE(htmlToLines, page60k, smallPage());
 BENCHMARK_CAPTURE(htmlToLines, pages5m, bigPage());
 BENCHMARK_CAPTURE(htmlToLinesDecoded, page60k, smallPage());

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,7 @@ struct Options
     int products = 500;
     int bigProduct = 5000; // product 1 gets exactly this many items (0: no special product)
     long long bigCategory = 0; // category 1 gets exactly this many items (0: no special category)
+    std::vector<long long> sizedProducts; // products 2, 3, ... get exactly these many items
     unsigned seed = 42;
 };
 
@@ -35,10 +37,12 @@ int usage()
 {
     std::fprintf(stderr,
                  "Usage: bidlark-gendb --out FILE [--items N] [--categories N] [--products N]\n"
-                 "                     [--big-product N] [--big-category N] [--seed N]\n"
+                 "                     [--big-product N] [--big-category N] [--sized-products N,N,...]\n"
+                 "                     [--seed N]\n"
                  "Writes a new database (an existing FILE is replaced). Product 1 gets exactly\n"
                  "--big-product items (default 5000); the rest are spread over all products.\n"
-                 "With --big-category, category 1 (which holds product 1) gets exactly N items.\n");
+                 "With --big-category, category 1 (which holds product 1) gets exactly N items.\n"
+                 "With --sized-products, products 2, 3, ... get exactly the items listed (500,50000).\n");
     return 2;
 }
 
@@ -88,13 +92,25 @@ int main(int argc, char *argv[])
             o.bigProduct = next().toInt();
         else if (a == QLatin1String("--big-category"))
             o.bigCategory = next().toLongLong();
-        else if (a == QLatin1String("--seed"))
+        else if (a == QLatin1String("--sized-products")) {
+            for (const QString &n : next().split(QLatin1Char(','), Qt::SkipEmptyParts))
+                o.sizedProducts.push_back(n.toLongLong());
+        } else if (a == QLatin1String("--seed"))
             o.seed = next().toUInt();
         else
             return usage();
     }
     if (o.out.isEmpty() || o.items < 0 || o.categories < 1 || o.products < 1 || o.bigProduct < 0
         || o.bigCategory < 0 || (o.bigCategory > 0 && (o.bigCategory < o.bigProduct || o.categories < 2)))
+        return usage();
+    long long sizedTotal = 0;
+    for (long long n : o.sizedProducts)
+        sizedTotal += n;
+    const int fixedProducts = 1 + static_cast<int>(o.sizedProducts.size());
+    if (!o.sizedProducts.empty()
+        && (*std::min_element(o.sizedProducts.begin(), o.sizedProducts.end()) < 0 || o.products <= fixedProducts
+            || std::max<long long>(o.bigProduct, o.bigCategory) + sizedTotal > o.items
+            || (o.bigCategory > 0 && o.categories <= fixedProducts)))
         return usage();
 
     const auto started = std::chrono::steady_clock::now();
@@ -147,10 +163,25 @@ int main(int argc, char *argv[])
     for (long long i = 0; i < o.items; ++i) {
         // Products of category 1 are those with (p - 1) % categories == 0.
         const auto inCategory1 = [&](int p) { return (p - 1) % o.categories == 0; };
-        int product = i < big ? 1 : 1 + pick(o.products);
-        if (o.bigCategory > 0 && i >= big) {
-            while (i < o.bigCategory ? !inCategory1(product) : inCategory1(product))
-                product = 1 + pick(o.products);
+        // Products with an exact size never get random items (product 1 once did, and
+        // "5,000 items" then held about 7,000).
+        const int firstRandom = o.sizedProducts.empty() && big == 0 ? 1 : fixedProducts + 1;
+        auto randomProduct = [&] { return firstRandom + pick(o.products - firstRandom + 1); };
+        const long long sizedFrom = o.items - sizedTotal;
+        int product = 0;
+        if (i < big) {
+            product = 1;
+        } else if (i >= sizedFrom) {
+            long long k = i - sizedFrom;
+            product = 2;
+            for (size_t s = 0; s < o.sizedProducts.size() && k >= o.sizedProducts[s]; ++s, ++product)
+                k -= o.sizedProducts[s];
+        } else {
+            product = randomProduct();
+            if (o.bigCategory > 0) {
+                while (i < o.bigCategory ? !inCategory1(product) : inCategory1(product))
+                    product = randomProduct();
+            }
         }
         const int type = [&] {
             const double r = uniform(0, 1);
@@ -218,6 +249,8 @@ int main(int argc, char *argv[])
     }
     sqlite3_finalize(ins);
     sqlite3_exec(h, "commit", nullptr, nullptr, nullptr);
+    // The indexes the program adds when it opens a file, so the benchmarks measure what it meets.
+    bidlark::Schema::ensureIndexes(db);
     db.close();
 
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -1,0 +1,114 @@
+#!/bin/sh
+# Regenerates the figures of the README's performance section: runs the benchmarks (medians of
+# five repetitions), puts each figure next to its floor measured in the same run, and prints
+# Markdown tables headed by the machine and the date.
+#
+#   scripts/bench-figures.sh [BUILD_DIR]     (default: build; configure it with
+#                                             -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBIDLARK_BUILD_BENCH=ON)
+#
+# The one-million-item database is written once to $BIDLARK_BENCH_DB (default
+# /tmp/bidlark-1m.db) with products of exactly 5,000 (product 1), 500 and 50,000 items.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+bin=$build/bin
+db=${BIDLARK_BENCH_DB:-/tmp/bidlark-1m.db}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+export QT_QPA_PLATFORM=offscreen
+
+for t in bench_itemlist bench_pagereading bench_update bench_startup bidlark-gendb bidlark-cli; do
+    [ -x "$bin/$t" ] || { echo "missing $bin/$t: build it first" >&2; exit 1; }
+done
+
+if [ ! -f "$db" ]; then
+    "$bin/bidlark-gendb" --out "$db" --items 1000000 --sized-products 500,50000 >&2
+fi
+export BIDLARK_BENCH_DB="$db"
+
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+echo "Machine: $(nproc) cores, ${cpu:-unknown CPU}, $(. /etc/os-release && echo "$PRETTY_NAME");" \
+     "load at start: $(cut -d' ' -f1-3 /proc/loadavg). Date: $(date -u '+%Y-%m-%d %H:%M UTC')."
+echo
+
+run() { # benchmark binary, filter, output file
+    "$bin/$1" --benchmark_filter="$2" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+        --benchmark_format=json >"$3" 2>/dev/null
+}
+
+run bench_itemlist 'FillInWindow|QueryAndCells|BareSql' "$work/itemlist.json"
+run bench_pagereading 'scanForTags|bytesToLines|htmlToLines/|parseItemPage' "$work/pages.json"
+
+# bidlark-cli lines over 5 MB and 50 MB of the test fixtures' item pages: whole process, peak memory.
+cat "$root"/tests/ebay/data/*.html >"$work/one.html"
+for size in 5 50; do
+    : >"$work/page$size.html"
+    while [ "$(stat -c %s "$work/page$size.html")" -lt $((size * 1024 * 1024)) ]; do
+        cat "$work/one.html" "$work/one.html" "$work/one.html" "$work/one.html" >>"$work/page$size.html"
+    done
+    for i in 1 2 3 4 5; do
+        /usr/bin/time -f '%e %M' "$bin/bidlark-cli" lines "$work/page$size.html" 2>>"$work/cli$size.txt" >/dev/null
+    done
+done
+
+python3 - "$work" <<'EOF'
+import json, os, statistics, sys
+work = sys.argv[1]
+
+def medians(name):
+    out = {}
+    for b in json.load(open(os.path.join(work, name)))["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            out[b["run_name"]] = b
+    return out
+
+def ms(b):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
+    return b["real_time"] * scale
+
+items = medians("itemlist.json")
+print("Item list (median wall time; floor: the bare query stepping the same rows)")
+print()
+print("| Product | Fill in the window | Query and cells | Bare SQL (floor) | Fill / floor | Cells / floor |")
+print("|---|---|---|---|---|---|")
+for n in (500, 5000, 50000):
+    f, q, b = (items.get("BM_%s/%d" % (k, n)) for k in ("FillInWindow", "QueryAndCells", "BareSql"))
+    if not (f and q and b):
+        continue
+    print("| %s items | %.1f ms | %.1f ms | %.1f ms | %.2f | %.2f |"
+          % (format(n, ","), ms(f), ms(q), ms(b), ms(f) / ms(b), ms(q) / ms(b)))
+print()
+
+pages = medians("pages.json")
+print("Page reading (median CPU throughput; floor: memchr for '<' over the same bytes)")
+print()
+print("| Bytes | memchr (floor) | Lines from the bytes | Ratio | HtmlToLines with decoding | ParseItemPage |")
+print("|---|---|---|---|---|---|")
+def rate(b):
+    return b["bytes_per_second"] / 1e6 if b else float("nan")
+for key, label in (("page60k", "60 KB"), ("pages5m", "5 MB"), ("pages50m", "50 MB")):
+    floor = pages.get("scanForTags/" + key)
+    lines = pages.get("bytesToLines/" + key)
+    old = pages.get("htmlToLines/" + key)
+    parse = pages.get("parseItemPage/" + key)
+    if not (floor and lines):
+        continue
+    print("| %s | %.0f MB/s | %.0f MB/s | %.1f | %s | %s |" % (
+        label, rate(floor), rate(lines), rate(floor) / rate(lines),
+        "%.0f MB/s" % rate(old) if old else "", "%.0f MB/s" % rate(parse) if parse else ""))
+print()
+
+print("bidlark-cli lines, whole process (median of five)")
+print()
+print("| Page | Time | Throughput | Peak memory | Peak / page |")
+print("|---|---|---|---|---|")
+for size in (5, 50):
+    runs = [l.split() for l in open(os.path.join(work, "cli%d.txt" % size)) if l.strip()]
+    secs = statistics.median(float(r[0]) for r in runs)
+    peak = statistics.median(int(r[1]) for r in runs) / 1024.0
+    page = os.path.getsize(os.path.join(work, "page%d.html" % size)) / 1048576.0
+    print("| %.1f MB | %.2f s | %.0f MB/s | %.0f MiB | %.2f |" % (page, secs, page / max(secs, 1e-9), peak, peak / page))
+EOF
+echo
+echo "Load at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
