@@ -44,11 +44,12 @@ const QList<StatsProduct> &products()
 {
     static QList<StatsProduct> list = [] {
         QList<StatsProduct> l;
-        db().exec(QStringLiteral("select id, name from produkt where kat_id = %1 order by name").arg(BigCategory),
-                  [&l](const SqlRow &r) {
-                      l << StatsProduct{r.text(0).toLongLong(), r.text(1)};
-                      return false;
-                  });
+        db().exec(
+            QStringLiteral("select id, name from produkt where kat_id = %1 order by name").arg(BigCategory),
+            [&l](const SqlRow &r) {
+                l << StatsProduct{r.text(0).toLongLong(), r.text(1)};
+                return false;
+            });
         return l;
     }();
     return list;
@@ -56,9 +57,10 @@ const QList<StatsProduct> &products()
 
 qint64 categoryItems()
 {
-    return db().scalar(QStringLiteral("select count(*) from item i, produkt p where i.produkt_id = p.id and "
-                                      "p.kat_id = %1")
-                           .arg(BigCategory))
+    return db()
+        .scalar(QStringLiteral("select count(*) from item i, produkt p where i.produkt_id = p.id and "
+                               "p.kat_id = %1")
+                    .arg(BigCategory))
         .toLongLong();
 }
 
@@ -67,7 +69,8 @@ void BM_FillProductStats_Category(benchmark::State &state)
     const ItemFilter filter; // off
     const qint64 items = categoryItems();
     if (items < 100000)
-        state.SkipWithError("category 1 holds fewer than 100,000 items: run bidlark-gendb --big-category 100000");
+        state.SkipWithError(
+            "category 1 holds fewer than 100,000 items: run bidlark-gendb --big-category 100000");
     for (auto _ : state) {
         std::vector<QStringList> rows;
         FillProductStats(db(), nullptr, products(), false, filter, rows);
@@ -84,10 +87,11 @@ void BM_SqlAggregate_Category(benchmark::State &state)
     for (auto _ : state) {
         size_t groups = 0;
         for (const StatsProduct &p : products()) {
-            const QByteArray sql = QStringLiteral("select waehrung, count(*), sum(preis), min(preis), max(preis), "
-                                                  "sum(anz_gebote) from item where produkt_id = %1 group by waehrung")
-                                       .arg(p.id)
-                                       .toUtf8();
+            const QByteArray sql =
+                QStringLiteral("select waehrung, count(*), sum(preis), min(preis), max(preis), "
+                               "sum(anz_gebote) from item where produkt_id = %1 group by waehrung")
+                    .arg(p.id)
+                    .toUtf8();
             sqlite3_stmt *stmt = nullptr;
             sqlite3_prepare_v2(db().handle(), sql.constData(), -1, &stmt, nullptr);
             while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -104,11 +108,12 @@ BENCHMARK(BM_SqlAggregate_Category)->Unit(benchmark::kMillisecond);
 // The same aggregate as one statement over the whole category.
 void BM_SqlAggregate_CategoryOneQuery(benchmark::State &state)
 {
-    const QByteArray sql = QStringLiteral("select i.produkt_id, i.waehrung, count(*), sum(i.preis), min(i.preis), "
-                                          "max(i.preis), sum(i.anz_gebote) from item i, produkt p where "
-                                          "i.produkt_id = p.id and p.kat_id = %1 group by i.produkt_id, i.waehrung")
-                               .arg(BigCategory)
-                               .toUtf8();
+    const QByteArray sql =
+        QStringLiteral("select i.produkt_id, i.waehrung, count(*), sum(i.preis), min(i.preis), "
+                       "max(i.preis), sum(i.anz_gebote) from item i, produkt p where "
+                       "i.produkt_id = p.id and p.kat_id = %1 group by i.produkt_id, i.waehrung")
+            .arg(BigCategory)
+            .toUtf8();
     for (auto _ : state) {
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v2(db().handle(), sql.constData(), -1, &stmt, nullptr);

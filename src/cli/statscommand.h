@@ -15,8 +15,9 @@ public:
     }
     QString description() const override
     {
-        return QStringLiteral("print the statistics list of a product or category: 17 tab-separated columns per "
-                              "product and currency, as the list shows them");
+        return QStringLiteral(
+            "print the statistics list of a product or category: 17 tab-separated columns per "
+            "product and currency, as the list shows them");
     }
     int execute(CliContext &ctx, const QStringList &args) override;
 };

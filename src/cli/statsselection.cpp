@@ -39,22 +39,23 @@ int StatsSelection::rows(CliContext &ctx, const QString &command, std::vector<QS
         return 1;
     const bool isProduct = product >= 0;
     SqlTable table;
-    const QString sql = isProduct
-        ? QStringLiteral("select id, name from produkt where id = %1").arg(product)
-        : QStringLiteral("select id from kategorie where id = %1").arg(category);
+    const QString sql = isProduct ? QStringLiteral("select id, name from produkt where id = %1").arg(product)
+                                  : QStringLiteral("select id from kategorie where id = %1").arg(category);
     if (!db->getTable(sql, &table))
         return ctx.fail(command + QStringLiteral(": the query failed: ") + db->lastError());
     if (table.rowCount() == 0)
-        return ctx.fail(isProduct ? QStringLiteral("%1: there is no product with the id %2").arg(command).arg(product)
-                                  : QStringLiteral("%1: there is no category with the id %2").arg(command).arg(category));
+        return ctx.fail(
+            isProduct ? QStringLiteral("%1: there is no product with the id %2").arg(command).arg(product)
+                      : QStringLiteral("%1: there is no category with the id %2").arg(command).arg(category));
 
     QList<StatsProduct> products;
     if (isProduct) {
         products << StatsProduct{product, table.value(0, 1)};
     } else {
         SqlTable list;
-        if (!db->getTable(QStringLiteral("select id, name from produkt where kat_id = %1 order by name").arg(category),
-                          &list))
+        if (!db->getTable(
+                QStringLiteral("select id, name from produkt where kat_id = %1 order by name").arg(category),
+                &list))
             return ctx.fail(command + QStringLiteral(": the query failed: ") + db->lastError());
         for (int r = 0; r < list.rowCount(); ++r)
             products << StatsProduct{list.value(r, 0).toLongLong(), list.value(r, 1)};

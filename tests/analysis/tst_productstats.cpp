@@ -52,20 +52,22 @@ private slots:
         QTest::addColumn<QList<Row>>("rows");
         QTest::addColumn<bool>("reservePrice");
         QTest::addColumn<QStringList>("expected");
-        // expected: Produkt|Ø Preis|Max|Min|Währung|Verkauft|Ø Gebote|Umsatz|Quote|Ø A|Ø SA|Ø S|3|5|7|10|Items
+        // expected: Produkt|Ø Preis|Max|Min|Währung|Verkauft|Ø Gebote|Umsatz|Quote|Ø A|Ø SA|Ø
+        // S|3|5|7|10|Items
 
         QTest::newRow("no items, no row") << QList<Row>{} << false << QStringList{};
         QTest::newRow("running auctions only")
             << QList<Row>{row("EUR,10,2,1,1,N,0,N,45000,45007,N"), row("EUR,12,3,1,1,N,0,N,45000,45007,N"),
                           row("US $,5,0,1,1,N,1,N,45000,45007,N")}
             << false
-            << QStringList{"P|-|-|-|EUR|0|2.50|0.00|-|-|-|-|-|-|-|-|2", "P|-|-|-|US $|0|0.00|0.00|-|-|-|-|-|-|-|-|1"};
+            << QStringList{"P|-|-|-|EUR|0|2.50|0.00|-|-|-|-|-|-|-|-|2",
+                           "P|-|-|-|US $|0|0.00|0.00|-|-|-|-|-|-|-|-|1"};
         QTest::newRow("running buy-it-now, 2 of 5 gone: price figures, not the ratio")
             << QList<Row>{row("EUR,10,0,5,3,N,2,N,45000,45030,N")} << false
             << QStringList{"P|10.00|10.00|10.00|EUR|2|0.00|20.00|-|-|-|10.00|-|-|-|-|1"};
         QTest::newRow("ended buy-it-now: sold; nothing gone: unsold")
-            << QList<Row>{row("EUR,10,0,5,0,Y,2,N,45000,45030,N"), row("EUR,20,0,1,1,Y,2,N,45000,45030,N")} << false
-            << QStringList{"P|10.00|10.00|10.00|EUR|5|0.00|50.00|50.0%|-|-|10.00|-|-|-|-|2"};
+            << QList<Row>{row("EUR,10,0,5,0,Y,2,N,45000,45030,N"), row("EUR,20,0,1,1,Y,2,N,45000,45030,N")}
+            << false << QStringList{"P|10.00|10.00|10.00|EUR|5|0.00|50.00|50.0%|-|-|10.00|-|-|-|-|2"};
         QTest::newRow("buy-it-now with more left than offered is no sale")
             << QList<Row>{row("EUR,10,0,~,1,Y,2,N,45000,45030,N")} << false
             << QStringList{"P|-|-|-|EUR|0|0.00|0.00|0.0%|-|-|-|-|-|-|-|1"};
@@ -76,21 +78,22 @@ private slots:
             << QList<Row>{row("EUR,5,12,10,0,Y,1,N,45000,45007,N")} << false
             << QStringList{"P|5.00|5.00|5.00|EUR|10|12.00|50.00|100.0%|-|-|-|-|-|-|-|1"};
         QTest::newRow("power auction, start quantity 1 and missing")
-            << QList<Row>{row("EUR,5,4,1,0,Y,1,N,45000,45007,N"), row("EUR,7,4,~,0,Y,1,N,45000,45007,N")} << false
-            << QStringList{"P|6.00|7.00|5.00|EUR|2|4.00|12.00|100.0%|-|-|-|-|-|-|-|2"};
+            << QList<Row>{row("EUR,5,4,1,0,Y,1,N,45000,45007,N"), row("EUR,7,4,~,0,Y,1,N,45000,45007,N")}
+            << false << QStringList{"P|6.00|7.00|5.00|EUR|2|4.00|12.00|100.0%|-|-|-|-|-|-|-|2"};
         QTest::newRow("7.9 days is a 7-day auction, 6.99 days none")
-            << QList<Row>{row("EUR,10,1,1,0,Y,0,N,45000.05,45007.95,N"), row("EUR,20,1,1,0,Y,0,N,45000,45006.99,N")}
+            << QList<Row>{row("EUR,10,1,1,0,Y,0,N,45000.05,45007.95,N"),
+                          row("EUR,20,1,1,0,Y,0,N,45000,45006.99,N")}
             << false << QStringList{"P|15.00|20.00|10.00|EUR|2|1.00|30.00|100.0%|15.00|-|-|-|-|10.00|-|2"};
         QTest::newRow("3, 5 and 10 days; no start date")
             << QList<Row>{row("EUR,3,1,1,0,Y,0,N,45000,45003,N"), row("EUR,5,1,1,0,Y,0,N,45000,45005.5,N"),
                           row("EUR,10,1,1,0,Y,0,N,45000,45010,N"), row("EUR,1,1,1,0,Y,0,N,-693593.0,45010,N")}
             << false << QStringList{"P|4.75|10.00|1.00|EUR|4|1.00|19.00|100.0%|4.75|-|-|3.00|5.00|-|10.00|4"};
         QTest::newRow("auction ended by a buy-it-now purchase; an unsold one")
-            << QList<Row>{row("EUR,40,1,1,0,Y,0,Y,45000,45007,N"), row("EUR,30,0,1,1,Y,0,N,45000,45007,N")} << false
-            << QStringList{"P|40.00|40.00|40.00|EUR|1|0.50|40.00|50.0%|-|40.00|-|-|-|40.00|-|2"};
+            << QList<Row>{row("EUR,40,1,1,0,Y,0,Y,45000,45007,N"), row("EUR,30,0,1,1,Y,0,N,45000,45007,N")}
+            << false << QStringList{"P|40.00|40.00|40.00|EUR|1|0.50|40.00|50.0%|-|40.00|-|-|-|40.00|-|2"};
         QTest::newRow("reserve not met, option on: only items and bids")
-            << QList<Row>{row("EUR,99,4,1,0,Y,0,N,45000,45007,Y"), row("EUR,10,0,1,0,Y,1,N,45000,45007,Y")} << true
-            << QStringList{"P|-|-|-|EUR|0|2.00|0.00|-|-|-|-|-|-|-|-|2"};
+            << QList<Row>{row("EUR,99,4,1,0,Y,0,N,45000,45007,Y"), row("EUR,10,0,1,0,Y,1,N,45000,45007,Y")}
+            << true << QStringList{"P|-|-|-|EUR|0|2.00|0.00|-|-|-|-|-|-|-|-|2"};
         QTest::newRow("reserve not met, option off: a sale")
             << QList<Row>{row("EUR,99,4,1,0,Y,0,N,45000,45007,Y")} << false
             << QStringList{"P|99.00|99.00|99.00|EUR|1|4.00|99.00|100.0%|99.00|-|-|-|-|99.00|-|1"};
@@ -156,7 +159,8 @@ private slots:
         QFETCH(int, direction);
         QFETCH(QString, order);
 
-        auto make = [](const char *tag, const char *name, const char *price, const char *units, const char *ratio) {
+        auto make = [](const char *tag, const char *name, const char *price, const char *units,
+                       const char *ratio) {
             QStringList r(StatColumnCount, QStringLiteral("-"));
             r[StatProduct] = QString::fromUtf8(name);
             r[StatAvgPrice] = QString::fromUtf8(price);
@@ -221,12 +225,13 @@ private slots:
         Database db;
         QVERIFY(db.open(dir.filePath(QStringLiteral("s.db"))));
         Schema::create(db);
-        QVERIFY(db.exec(QStringLiteral("insert into item (produkt_id, waehrung, preis, anz_gebote, start_menge, menge, "
-                                       "beendet, auktion_type, kaufart, beginn, ende, reserve_price, reserved_01) values "
-                                       "(1, 'EUR', 10, 1, 1, 0, 'Y', 0, 'N', 45000, 45007, 'N', 'Germany'),"
-                                       "(1, 'EUR', 30, 1, 1, 0, 'Y', 0, 'N', 45000, 45007, 'N', 'Austria'),"
-                                       "(1, 'EUR', 50, 1, 1, 1, 'N', 0, 'N', 45000, 45007, 'N', 'Germany'),"
-                                       "(2, 'EUR', 70, 1, 1, 0, 'Y', 0, 'N', 45000, 45007, 'N', 'Germany')")));
+        QVERIFY(db.exec(
+            QStringLiteral("insert into item (produkt_id, waehrung, preis, anz_gebote, start_menge, menge, "
+                           "beendet, auktion_type, kaufart, beginn, ende, reserve_price, reserved_01) values "
+                           "(1, 'EUR', 10, 1, 1, 0, 'Y', 0, 'N', 45000, 45007, 'N', 'Germany'),"
+                           "(1, 'EUR', 30, 1, 1, 0, 'Y', 0, 'N', 45000, 45007, 'N', 'Austria'),"
+                           "(1, 'EUR', 50, 1, 1, 1, 'N', 0, 'N', 45000, 45007, 'N', 'Germany'),"
+                           "(2, 'EUR', 70, 1, 1, 0, 'Y', 0, 'N', 45000, 45007, 'N', 'Germany')")));
         ItemFilter filter;
         filter.active = true;
         filter.statusAll = false;
@@ -242,9 +247,10 @@ private slots:
 
         // Several products in the order given; a product without items adds nothing.
         rows.clear();
-        QVERIFY(FillProductStats(db, &ui, {{2, QStringLiteral("Canon")}, {9, QStringLiteral("Empty")},
-                                           {1, QStringLiteral("Nikon")}},
-                                 false, ItemFilter(), rows));
+        QVERIFY(FillProductStats(
+            db, &ui,
+            {{2, QStringLiteral("Canon")}, {9, QStringLiteral("Empty")}, {1, QStringLiteral("Nikon")}}, false,
+            ItemFilter(), rows));
         QCOMPARE(rows.size(), size_t(2));
         QCOMPARE(rows[0].first(), QStringLiteral("Canon"));
         QCOMPARE(rows[1].first(), QStringLiteral("Nikon"));
@@ -253,10 +259,11 @@ private slots:
 
         // Values read in their types give what their texts give: NULLs, numbers stored as text.
         QVERIFY(db.exec(QStringLiteral("insert into item (produkt_id) values (3)")));
-        QVERIFY(db.exec(QStringLiteral("insert into item (produkt_id, waehrung, preis, anz_gebote, start_menge, menge, "
-                                       "beendet, auktion_type, kaufart, beginn, ende, reserve_price) values "
-                                       "(3, 'eur', '12.5', '2', '1', '0', 'Y', '0', 'N', '45000', '45007.9', 'N'),"
-                                       "(3, 'EUR', 7, 1.0, 5, 2, 'Y', 2.0, 'N', 45000, 45003, NULL)")));
+        QVERIFY(db.exec(
+            QStringLiteral("insert into item (produkt_id, waehrung, preis, anz_gebote, start_menge, menge, "
+                           "beendet, auktion_type, kaufart, beginn, ende, reserve_price) values "
+                           "(3, 'eur', '12.5', '2', '1', '0', 'Y', '0', 'N', '45000', '45007.9', 'N'),"
+                           "(3, 'EUR', 7, 1.0, 5, 2, 'Y', 2.0, 'N', 45000, 45003, NULL)")));
         rows.clear();
         QVERIFY(AddProductStats(db, &ui, {3, QStringLiteral("P")}, false, ItemFilter(), rows));
         QStringList typed;
@@ -265,7 +272,8 @@ private slots:
         QCOMPARE(typed, ::figures({row("~,~,~,~,~,~,~,~,~,~,~"), row("eur,12.5,2,1,0,Y,0,N,45000,45007.9,N"),
                                    row("EUR,7,1,5,2,Y,2,N,45000,45003,~")},
                                   false));
-        QCOMPARE(typed.value(1), QStringLiteral("P|8.38|12.50|7.00|eur|4|1.50|33.50|100.0%|12.50|-|7.00|-|-|12.50|-|2"));
+        QCOMPARE(typed.value(1),
+                 QStringLiteral("P|8.38|12.50|7.00|eur|4|1.50|33.50|100.0%|12.50|-|7.00|-|-|12.50|-|2"));
 
         // A failing query shows SQLite's text and the list goes on.
         QVERIFY(db.exec(QStringLiteral("drop table item")));
@@ -291,8 +299,9 @@ private slots:
 
         QVERIFY(db.exec(QStringLiteral("insert into kategorie (name) values ('K')")));
         QVERIFY(db.exec(QStringLiteral("insert into produkt (name, kat_id) values ('P', 1)")));
-        QVERIFY(db.exec(QStringLiteral("insert into item (beendet, auktion_type, insert_date) values "
-                                       "('N', 0, 45000.5), ('Y', 0, 44000.25), ('Y', 1, 46000), ('Y', 2, 45500)")));
+        QVERIFY(db.exec(
+            QStringLiteral("insert into item (beendet, auktion_type, insert_date) values "
+                           "('N', 0, 45000.5), ('Y', 0, 44000.25), ('Y', 1, 46000), ('Y', 2, 45500)")));
         QVERIFY(ReadDbOverview(db, &ui, &o));
         QCOMPARE(DbOverviewHtml(tpl, o, c).section(QLatin1Char('|'), 0, 10),
                  QStringLiteral("4|1|25.00|3|75.00|2|50.00|1|25.00|1|25.00"));
@@ -300,7 +309,8 @@ private slots:
         QVERIFY(DbOverviewHtml(tpl, o, c).section(QLatin1Char('|'), 11, 11).contains(QLatin1String("06:00")));
 
         // Text from the database never becomes markup.
-        QVERIFY(db.exec(QStringLiteral("update item set insert_date = '<script>x</script>' where auktion_type = 1")));
+        QVERIFY(db.exec(
+            QStringLiteral("update item set insert_date = '<script>x</script>' where auktion_type = 1")));
         QVERIFY(ReadDbOverview(db, &ui, &o));
         const QString html = DbOverviewHtml(tpl, o, c);
         QVERIFY2(!html.contains(QLatin1String("<script>")), qPrintable(html));
@@ -313,7 +323,8 @@ private slots:
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("new ä"));
-        QVERIFY(!WriteDbOverview(dir.filePath(QStringLiteral("no/such/folder/x.htm")), QStringLiteral("x"), &error));
+        QVERIFY(!WriteDbOverview(dir.filePath(QStringLiteral("no/such/folder/x.htm")), QStringLiteral("x"),
+                                 &error));
         QVERIFY(!error.isEmpty());
 
         // A failing count is shown and counts as 0.

@@ -53,8 +53,9 @@ class TestStatisticsPage : public QObject
         if (!db.open(m_dir->filePath(QStringLiteral("bidlark.db"))))
             return w;
         db.exec(QStringLiteral("insert into kategorie (id, name) values (1, 'Kameras')"));
-        db.exec(QStringLiteral("insert into produkt (id, name, kat_id) values (1, 'Nikon', 1), (2, 'Canon', 1), "
-                               "(3, 'Zeiss', 1)"));
+        db.exec(
+            QStringLiteral("insert into produkt (id, name, kat_id) values (1, 'Nikon', 1), (2, 'Canon', 1), "
+                           "(3, 'Zeiss', 1)"));
         // Nikon: two sold auctions in EUR and one running in US $; Canon: one unsold, one <b>sold</b>.
         db.exec(QStringLiteral(
             "insert into item (nummer, produkt_id, waehrung, preis, anz_gebote, start_menge, menge, beendet, "
@@ -220,12 +221,14 @@ private slots:
         QFile page(m_dir->filePath(QStringLiteral("bidlark.htm")));
         QVERIFY(page.open(QIODevice::ReadOnly));
         const QString html = QString::fromUtf8(page.readAll());
-        QVERIFY2(html.startsWith(QLatin1String("<p>Artikel 5, offen 1 (20.00 %), beendet 4 (80.00), A 5 (100.00)")),
+        QVERIFY2(html.startsWith(
+                     QLatin1String("<p>Artikel 5, offen 1 (20.00 %), beendet 4 (80.00), A 5 (100.00)")),
                  qPrintable(html));
         QVERIFY(html.contains(QLatin1String("Produkte 3, Kategorien 1")));
         auto *browser = p.find<QTextBrowser>("browserUe");
         QVERIFY(browser);
-        QVERIFY2(browser->toPlainText().contains(QLatin1String("Artikel 5")), qPrintable(browser->toPlainText()));
+        QVERIFY2(browser->toPlainText().contains(QLatin1String("Artikel 5")),
+                 qPrintable(browser->toPlainText()));
     }
 };
 

@@ -24,8 +24,8 @@ class TestStatsCli : public QObject
         QString o, e;
         QTextStream os(&o), es(&e);
         const QStringList all = QStringList{QStringLiteral("--db"), fx.db.fileName(), QStringLiteral("--ini"),
-                                            fx.dir->filePath(QStringLiteral("bidlark.ini"))}
-            + args;
+                                            fx.dir->filePath(QStringLiteral("bidlark.ini"))} +
+                                args;
         const int rc = cli::run(all, os, es, fx.dir->filePath(QStringLiteral("bidlark-cli")));
         os.flush();
         es.flush();
@@ -79,14 +79,16 @@ private slots:
         QTest::addColumn<QByteArray>("ini");
         QTest::addColumn<QStringList>("lines");
 
-        const QStringList nikonEur = {"Nikon", "75.25", "100.00", "50.50", "EUR", "2", "1.00", "150.50", "100.0%",
-                                      "75.25", "-", "-", "-", "-", "75.25", "-", "2"};
+        const QStringList nikonEur = {"Nikon", "75.25",  "100.00", "50.50", "EUR", "2",
+                                      "1.00",  "150.50", "100.0%", "75.25", "-",   "-",
+                                      "-",     "-",      "75.25",  "-",     "2"};
         const QStringList nikonUsd = {"Nikon", "-", "-", "-", "US $", "0", "1.00", "0.00", "-",
-                                      "-", "-", "-", "-", "-", "-", "-", "1"};
+                                      "-",     "-", "-", "-", "-",    "-", "-",    "1"};
         const QStringList canon = {"Canon", "-", "-", "-", "EUR", "0", "0.00", "0.00", "0.0%",
-                                   "-", "-", "-", "-", "-", "-", "-", "1"};
+                                   "-",     "-", "-", "-", "-",   "-", "-",    "1"};
         QStringList reserved = nikonEur;
-        reserved[1] = reserved[2] = reserved[3] = reserved[7] = reserved[9] = reserved[14] = QStringLiteral("50.50");
+        reserved[1] = reserved[2] = reserved[3] = reserved[7] = reserved[9] = reserved[14] =
+            QStringLiteral("50.50");
         reserved[5] = QStringLiteral("1");
         QStringList german = nikonEur;
         german[1] = german[2] = german[3] = german[7] = german[9] = german[14] = QStringLiteral("50.50");
@@ -100,11 +102,12 @@ private slots:
         QTest::newRow("--reserve-price leaves out the reserve not met")
             << QStringList{"--product", "1", "--reserve-price"} << QByteArray()
             << QStringList{reserved.join('\t'), nikonUsd.join('\t')};
-        QTest::newRow("the setting does the same") << QStringList{"--product", "1"}
-                                                   << QByteArray("[PRG]\nReservePrice=1\n")
-                                                   << QStringList{reserved.join('\t'), nikonUsd.join('\t')};
+        QTest::newRow("the setting does the same")
+            << QStringList{"--product", "1"} << QByteArray("[PRG]\nReservePrice=1\n")
+            << QStringList{reserved.join('\t'), nikonUsd.join('\t')};
         QTest::newRow("filter of the settings without its state part")
-            << QStringList{"--product", "1"} << QByteArray("[PRG]\nfaktiv=1\nfalles=0\nfoffen=1\nfcountry=Germany\n")
+            << QStringList{"--product", "1"}
+            << QByteArray("[PRG]\nfaktiv=1\nfalles=0\nfoffen=1\nfcountry=Germany\n")
             << QStringList{german.join('\t'), nikonUsd.join('\t')};
     }
 
@@ -129,15 +132,18 @@ private slots:
         QTest::newRow("neither") << QStringList{"stats"} << 2 << "give either --product ID or --category ID";
         QTest::newRow("both") << QStringList{"stats", "--product", "1", "--category", "1"} << 2 << "either";
         QTest::newRow("no id") << QStringList{"stats", "--product"} << 2 << "--product needs an id";
-        QTest::newRow("id no number") << QStringList{"stats", "--category", "x"} << 2 << "--category needs an id";
-        QTest::newRow("unknown argument") << QStringList{"stats", "--product", "1", "--sort"} << 2 << "--sort";
-        QTest::newRow("unknown product") << QStringList{"stats", "--product", "99"} << 1
-                                         << "there is no product with the id 99";
+        QTest::newRow("id no number")
+            << QStringList{"stats", "--category", "x"} << 2 << "--category needs an id";
+        QTest::newRow("unknown argument")
+            << QStringList{"stats", "--product", "1", "--sort"} << 2 << "--sort";
+        QTest::newRow("unknown product")
+            << QStringList{"stats", "--product", "99"} << 1 << "there is no product with the id 99";
         QTest::newRow("unknown category") << QStringList{"report", "--category", "7", "--pdf", "x.pdf"} << 1
                                           << "there is no category with the id 7";
         QTest::newRow("report without --pdf") << QStringList{"report", "--product", "1"} << 2 << "--pdf FILE";
         QTest::newRow("report into a missing folder")
-            << QStringList{"report", "--product", "1", "--pdf", "/nonexistent/dir/r.pdf"} << 1 << "cannot write";
+            << QStringList{"report", "--product", "1", "--pdf", "/nonexistent/dir/r.pdf"} << 1
+            << "cannot write";
     }
 
     void errors()
@@ -174,7 +180,8 @@ private slots:
         if (!found)
             QSKIP("pdftotext (poppler-utils) is not installed");
         // The english pack's labels, the rows in list order.
-        QVERIFY2(text.indexOf(QLatin1String("Canon")) < text.indexOf(QLatin1String("Nikon")), qPrintable(text));
+        QVERIFY2(text.indexOf(QLatin1String("Canon")) < text.indexOf(QLatin1String("Nikon")),
+                 qPrintable(text));
         QVERIFY(text.contains(QLatin1String("150.50")));
         QVERIFY(text.contains(QLatin1String("US $")));
         QVERIFY2(text.contains(QLatin1String("Page:")), qPrintable(text));

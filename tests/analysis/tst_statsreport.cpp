@@ -94,7 +94,9 @@ private slots:
         SortStatRows(list, StatProduct, -1); // as the list shows them after a header click
         TQrAuswert report;
         report.ApplyLanguage([](int id) {
-            return id == 1241 ? QStringLiteral("Marktauswertung") : id == 1244 ? QStringLiteral("Seite:") : QString();
+            return id == 1241   ? QStringLiteral("Marktauswertung")
+                   : id == 1244 ? QStringLiteral("Seite:")
+                                : QString();
         });
         report.setRowSource(&list);
         QStringList expected;
@@ -107,7 +109,7 @@ private slots:
             if (!found)
                 QSKIP("pdftotext (poppler-utils) is not installed");
             QCOMPARE(productsIn(text), expected);
-            QVERIFY(text.contains(QLatin1String("c39.14"))); // 7 days, the last column printed
+            QVERIFY(text.contains(QLatin1String("c39.14")));  // 7 days, the last column printed
             QVERIFY(!text.contains(QLatin1String("c39.15"))); // 10 days
             QVERIFY(!text.contains(QLatin1String("c39.16"))); // item count
             QCOMPARE(text.count(QLatin1String("Marktauswertung")), 2);
@@ -146,12 +148,14 @@ private slots:
         const QString text = pdfText(report.toPdf(), &found);
         if (!found)
             QSKIP("pdftotext (poppler-utils) is not installed");
-        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("15\\.57\\s+1687685\\.52"))), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("15\\.57\\s+1687685\\.52"))),
+                 qPrintable(text));
     }
 
     void pdfTextsOutsideTheFont()
     {
-        std::vector<QStringList> list = {QStringList{QStringLiteral("Objektiv (50mm) \\ f/1.4 – Ø Ä ß € 漢")}};
+        std::vector<QStringList> list = {
+            QStringList{QStringLiteral("Objektiv (50mm) \\ f/1.4 – Ø Ä ß € 漢")}};
         TQrAuswert report;
         report.setRowSource(&list);
         bool found = false;

@@ -28,7 +28,10 @@ bool count(Database &db, UserInterface *ui, const QString &sql, qint64 *value, Q
     return true;
 }
 
-double share(qint64 part, qint64 total) { return total > 0 ? 100.0 * double(part) / double(total) : 0.0; }
+double share(qint64 part, qint64 total)
+{
+    return total > 0 ? 100.0 * double(part) / double(total) : 0.0;
+}
 
 } // namespace
 
@@ -39,9 +42,13 @@ bool ReadDbOverview(Database &db, UserInterface *ui, DbOverview *o)
     ok = count(db, ui, QStringLiteral("select count(*) from item"), &o->total) && ok;
     ok = count(db, ui, QStringLiteral("select count(*) from item where beendet = 'N'"), &o->open) && ok;
     ok = count(db, ui, QStringLiteral("select count(*) from item where beendet = 'Y'"), &o->ended) && ok;
-    ok = count(db, ui, QStringLiteral("select count(*) from item where auktion_type = 0"), &o->auctions) && ok;
-    ok = count(db, ui, QStringLiteral("select count(*) from item where auktion_type = 1"), &o->powerAuctions) && ok;
-    ok = count(db, ui, QStringLiteral("select count(*) from item where auktion_type = 2"), &o->buyItNow) && ok;
+    ok =
+        count(db, ui, QStringLiteral("select count(*) from item where auktion_type = 0"), &o->auctions) && ok;
+    ok = count(db, ui, QStringLiteral("select count(*) from item where auktion_type = 1"),
+               &o->powerAuctions) &&
+         ok;
+    ok =
+        count(db, ui, QStringLiteral("select count(*) from item where auktion_type = 2"), &o->buyItNow) && ok;
     ok = count(db, ui, QStringLiteral("select min(insert_date) from item"), nullptr, &o->firstInsert) && ok;
     ok = count(db, ui, QStringLiteral("select count(*) from produkt"), &o->products) && ok;
     ok = count(db, ui, QStringLiteral("select count(*) from kategorie"), &o->categories) && ok;

@@ -5,21 +5,37 @@
 #include "core/store/database.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 
 namespace bidlark {
 
 namespace {
 
 enum QueryColumn {
-    QCurrency, QPrice, QBids, QStartQuantity, QQuantity, QEnded, QType, QBoughtNow, QBegin, QEnd, QReserve,
+    QCurrency,
+    QPrice,
+    QBids,
+    QStartQuantity,
+    QQuantity,
+    QEnded,
+    QType,
+    QBoughtNow,
+    QBegin,
+    QEnd,
+    QReserve,
     QColumnCount
 };
 
-QString money(double v) { return QString::number(v, 'f', 2); }
+QString money(double v)
+{
+    return QString::number(v, 'f', 2);
+}
 
-QString average(double sum, int count) { return count == 0 ? QStringLiteral("-") : money(sum / count); }
+QString average(double sum, int count)
+{
+    return count == 0 ? QStringLiteral("-") : money(sum / count);
+}
 
 } // namespace
 
@@ -154,10 +170,11 @@ void TGridStat::addValues(const Values &v)
 
 QString ProductStatsQuery(qint64 productId, const ItemFilter &filter)
 {
-    return QStringLiteral("select waehrung, preis, anz_gebote, start_menge, menge, beendet, auktion_type, kaufart, "
-                          "beginn, ende, reserve_price from item where produkt_id = %1")
-               .arg(productId)
-        + filter.FilterCondition(false);
+    return QStringLiteral(
+               "select waehrung, preis, anz_gebote, start_menge, menge, beendet, auktion_type, kaufart, "
+               "beginn, ende, reserve_price from item where produkt_id = %1")
+               .arg(productId) +
+           filter.FilterCondition(false);
 }
 
 QStringList StatisticsCells(const QString &product, const QString &currency, const CurrencyTotals &t)
@@ -173,7 +190,8 @@ QStringList StatisticsCells(const QString &product, const QString &currency, con
     c << money(t.items == 0 ? 0.0 : double(t.bids) / t.items);
     c << money(t.revenue);
     const int judged = t.sold + t.unsold;
-    c << (judged == 0 ? QStringLiteral("-") : QString::number(100.0 * t.sold / judged, 'f', 1) + QLatin1Char('%'));
+    c << (judged == 0 ? QStringLiteral("-")
+                      : QString::number(100.0 * t.sold / judged, 'f', 1) + QLatin1Char('%'));
     c << average(t.auctionSum, t.auctionCount);
     c << average(t.boughtNowSum, t.boughtNowCount);
     c << average(t.buyItNowSum, t.buyItNowCount);
@@ -246,9 +264,10 @@ int CompareStatRows(const QStringList &a, const QStringList &b, int column)
 
 void SortStatRows(std::vector<QStringList> &rows, int column, int direction)
 {
-    std::stable_sort(rows.begin(), rows.end(), [column, direction](const QStringList &a, const QStringList &b) {
-        return CompareStatRows(a, b, column) * direction < 0;
-    });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [column, direction](const QStringList &a, const QStringList &b) {
+                         return CompareStatRows(a, b, column) * direction < 0;
+                     });
 }
 
 } // namespace bidlark

@@ -21,20 +21,20 @@ struct CurrencyTotals
 {
     static constexpr double NoMinPrice = 4294967295.0;
 
-    double revenue = 0.0;       // price x units over every sale counted
+    double revenue = 0.0; // price x units over every sale counted
     double maxPrice = 0.0;
     double minPrice = NoMinPrice;
-    double auctionSum = 0.0;    // sold auctions that ran to their end
-    double boughtNowSum = 0.0;  // auctions ended early by a buy-it-now purchase
-    double buyItNowSum = 0.0;   // buy-it-now offers with at least one unit gone
-    double lengthSums[4] = {};  // sold auctions of 3, 5, 7 and 10 days
+    double auctionSum = 0.0;   // sold auctions that ran to their end
+    double boughtNowSum = 0.0; // auctions ended early by a buy-it-now purchase
+    double buyItNowSum = 0.0;  // buy-it-now offers with at least one unit gone
+    double lengthSums[4] = {}; // sold auctions of 3, 5, 7 and 10 days
     int units = 0;
     int auctionCount = 0;
     int boughtNowCount = 0;
     int buyItNowCount = 0;
     int bids = 0;
     int items = 0;
-    int sold = 0;   // for the sales ratio
+    int sold = 0; // for the sales ratio
     int unsold = 0;
     int lengthCounts[4] = {};
 };
@@ -81,9 +81,24 @@ private:
 
 // The columns of the statistics list, in the order the list and the report show them.
 enum StatColumn {
-    StatProduct = 0, StatAvgPrice, StatMaxPrice, StatMinPrice, StatCurrency, StatUnits, StatAvgBids,
-    StatRevenue, StatRatio, StatAvgAuction, StatAvgBoughtNow, StatAvgBuyItNow, StatAvg3Days,
-    StatAvg5Days, StatAvg7Days, StatAvg10Days, StatItems, StatColumnCount
+    StatProduct = 0,
+    StatAvgPrice,
+    StatMaxPrice,
+    StatMinPrice,
+    StatCurrency,
+    StatUnits,
+    StatAvgBids,
+    StatRevenue,
+    StatRatio,
+    StatAvgAuction,
+    StatAvgBoughtNow,
+    StatAvgBuyItNow,
+    StatAvg3Days,
+    StatAvg5Days,
+    StatAvg7Days,
+    StatAvg10Days,
+    StatItems,
+    StatColumnCount
 };
 
 // "select waehrung, ... from item where produkt_id = N" followed by the filter's condition

@@ -24,7 +24,8 @@ constexpr Column kColumns[TQrAuswert::ColumnCount] = {
 constexpr double kBandWidth = TQrAuswert::PageWidth - 2 * TQrAuswert::Margin; // 277
 constexpr double kFooterTop = TQrAuswert::PageHeight - TQrAuswert::Margin - TQrAuswert::BandHeight;
 
-ReportCell cell(double x, double y, double w, double h, ReportCell::Align a, const QString &text, bool wrap = false)
+ReportCell cell(double x, double y, double w, double h, ReportCell::Align a, const QString &text,
+                bool wrap = false)
 {
     ReportCell c;
     c.x = TQrAuswert::Margin + x;
@@ -41,13 +42,20 @@ ReportCell cell(double x, double y, double w, double h, ReportCell::Align a, con
 
 TQrAuswert::TQrAuswert()
 {
-    lblh = {QStringLiteral("Bezeichnung"),       QStringLiteral("Ø Preis"),
-            QStringLiteral("Max Preis"),         QStringLiteral("Min Preis"),
-            QStringLiteral("Währung"),           QStringLiteral("Anz der Verkäufe"),
-            QStringLiteral("Ø Anz. Gebote"),     QStringLiteral("Umsatz"),
-            QStringLiteral("Quote"),             QStringLiteral("Ø Auktion Preis"),
-            QStringLiteral("Ø Auktion  m S Preis"), QStringLiteral("Ø Sofort Kauf Preis"),
-            QStringLiteral("Ø 3-Tage Auk. Preis"), QStringLiteral("Ø 5-Tage Auk. Preis"),
+    lblh = {QStringLiteral("Bezeichnung"),
+            QStringLiteral("Ø Preis"),
+            QStringLiteral("Max Preis"),
+            QStringLiteral("Min Preis"),
+            QStringLiteral("Währung"),
+            QStringLiteral("Anz der Verkäufe"),
+            QStringLiteral("Ø Anz. Gebote"),
+            QStringLiteral("Umsatz"),
+            QStringLiteral("Quote"),
+            QStringLiteral("Ø Auktion Preis"),
+            QStringLiteral("Ø Auktion  m S Preis"),
+            QStringLiteral("Ø Sofort Kauf Preis"),
+            QStringLiteral("Ø 3-Tage Auk. Preis"),
+            QStringLiteral("Ø 5-Tage Auk. Preis"),
             QStringLiteral("Ø 7-Tage Auk. Preis")};
 }
 
@@ -173,11 +181,11 @@ char toWinAnsi(char16_t u)
 
 // Helvetica's advance widths (per 1000 units of the size) of the printable ASCII characters.
 constexpr short kAsciiWidths[95] = {
-    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556,
+    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333,  278, 278, 556, 556, 556,
     556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556, 1015, 667, 667, 722, 722, 667,
-    611, 778, 722, 278, 500, 667, 556, 833, 722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667,
-    667, 611, 278, 278, 278, 469, 556, 333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500,
-    222, 833, 556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};
+    611, 778, 722, 278, 500, 667, 556, 833, 722, 778, 667, 778, 722, 667,  611, 722, 667, 944, 667,
+    667, 611, 278, 278, 278, 469, 556, 333, 556, 556, 500, 556, 556, 278,  556, 556, 222, 222, 500,
+    222, 833, 556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500,  500, 334, 260, 334, 584};
 
 int charWidth(unsigned char c)
 {
@@ -321,26 +329,27 @@ QByteArray WriteReportPdf(const std::vector<ReportPage> &pages, double fontSize)
                 else if (c.align == ReportCell::Center)
                     x = c.x + (c.width - w) / 2;
                 const double baseline = top + ascent;
-                content += "BT /F1 " + number(size) + " Tf " + number(x * kPointsPerMm) + ' '
-                    + number(pageH - baseline * kPointsPerMm) + " Td " + pdfString(line) + " Tj ET\n";
+                content += "BT /F1 " + number(size) + " Tf " + number(x * kPointsPerMm) + ' ' +
+                           number(pageH - baseline * kPointsPerMm) + " Td " + pdfString(line) + " Tj ET\n";
                 top += lineHeight;
             }
         }
         object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream");
-        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(pageW) + ' ' + number(pageH)
-               + "] /Resources << /Font << /F1 3 0 R >> >> /Contents "
-               + QByteArray::number(static_cast<qlonglong>(offsets.size())) + " 0 R >>");
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + number(pageW) + ' ' + number(pageH) +
+               "] /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+               QByteArray::number(static_cast<qlonglong>(offsets.size())) + " 0 R >>");
     }
 
     const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(static_cast<qlonglong>(offsets.size() + 1)) + "\n0000000000 65535 f \n";
+    pdf += "xref\n0 " + QByteArray::number(static_cast<qlonglong>(offsets.size() + 1)) +
+           "\n0000000000 65535 f \n";
     for (qsizetype off : offsets) {
         char buf[24];
         std::snprintf(buf, sizeof buf, "%010lld 00000 n \n", static_cast<long long>(off));
         pdf += buf;
     }
-    pdf += "trailer\n<< /Size " + QByteArray::number(static_cast<qlonglong>(offsets.size() + 1))
-        + " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(static_cast<qlonglong>(xref)) + "\n%%EOF\n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(static_cast<qlonglong>(offsets.size() + 1)) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(static_cast<qlonglong>(xref)) + "\n%%EOF\n";
     return pdf;
 }
 

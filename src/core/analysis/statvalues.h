@@ -47,7 +47,10 @@ inline int readInt(const char *text)
 }
 
 // A flag column: true when the text starts with 'Y'.
-inline bool isYes(const char *text) { return text && *text == 'Y'; }
+inline bool isYes(const char *text)
+{
+    return text && *text == 'Y';
+}
 
 // Records per currency, in the order the currencies were first met, looked up without regard
 // to letter case ("EUR" and "eur" are one record, named as it was spelled first). Looking up a
@@ -56,8 +59,7 @@ inline bool isYes(const char *text) { return text && *text == 'Y'; }
 //   CurrencyMap<MyBuckets> map;
 //   MyBuckets &b = map.find(row.raw(0));   // created zeroed (value-initialised) when new
 //   for (const auto &[name, record] : map.entries()) ...
-template <typename Record>
-class CurrencyMap
+template <typename Record> class CurrencyMap
 {
 public:
     Record &find(const char *utf8)

@@ -35,9 +35,9 @@ void paintReport(QPrinter &printer, TQrAuswert &report)
         for (const ReportCell &c : pages[i].cells) {
             const QRectF rect(c.x * perMm, c.y * perMm, c.width * perMm, c.height * perMm);
             int flags = Qt::AlignTop;
-            flags |= c.align == ReportCell::Right ? Qt::AlignRight
-                : c.align == ReportCell::Center   ? Qt::AlignHCenter
-                                                  : Qt::AlignLeft;
+            flags |= c.align == ReportCell::Right    ? Qt::AlignRight
+                     : c.align == ReportCell::Center ? Qt::AlignHCenter
+                                                     : Qt::AlignLeft;
             flags |= c.wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
             // A figure wider than its cell (a large turnover) is set smaller instead of running
             // into its neighbour.
@@ -45,7 +45,8 @@ void paintReport(QPrinter &printer, TQrAuswert &report)
             const double room = rect.width() - perMm; // a blank's width to the neighbour
             if (wide > room) {
                 QFont smaller = font;
-                smaller.setPointSizeF(std::max(TQrAuswert::FontSize * 0.6, TQrAuswert::FontSize * room / wide));
+                smaller.setPointSizeF(
+                    std::max(TQrAuswert::FontSize * 0.6, TQrAuswert::FontSize * room / wide));
                 painter.setFont(smaller);
                 painter.drawText(rect, flags, c.text);
                 painter.setFont(font);

@@ -46,7 +46,8 @@ struct WaitCursor
 
 } // namespace
 
-StatisticsPage::StatisticsPage(Services &services, StorePage &store, const QString &overviewFile, QObject *parent)
+StatisticsPage::StatisticsPage(Services &services, StorePage &store, const QString &overviewFile,
+                               QObject *parent)
     : FeaturePage(services, parent), m_store(store), m_overviewFile(overviewFile)
 {
     m_tab = makePage("tabStatistik");
@@ -183,8 +184,9 @@ void StatisticsPage::showRows()
         auto *item = new QTreeWidgetItem(r);
         item->setIcon(0, image);
         for (int c = 0; c < StatColumnCount; ++c)
-            item->setTextAlignment(
-                c, (c == StatProduct || c == StatCurrency ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+            item->setTextAlignment(c,
+                                   (c == StatProduct || c == StatCurrency ? Qt::AlignLeft : Qt::AlignRight) |
+                                       Qt::AlignVCenter);
         items << item;
     }
     m_list->addTopLevelItems(items);
@@ -343,7 +345,8 @@ void StatisticsPage::askReportPdf()
                                                       m_services.text(TextId::ReportPdfFilter));
     if (file.isEmpty())
         return;
-    saveReportPdf(file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".pdf"));
+    saveReportPdf(file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? file
+                                                                            : file + QStringLiteral(".pdf"));
 }
 
 bool StatisticsPage::saveReportPdf(const QString &fileName)
@@ -361,12 +364,13 @@ bool StatisticsPage::saveReportPdf(const QString &fileName)
     printer.setOutputFileName(part);
     paintReport(printer, m_report);
     QFile written(part);
-    if (!written.exists() || written.size() == 0 || (QFile::exists(fileName) && !QFile::remove(fileName))
-        || !written.rename(fileName)) {
+    if (!written.exists() || written.size() == 0 || (QFile::exists(fileName) && !QFile::remove(fileName)) ||
+        !written.rename(fileName)) {
         const QString reason = written.exists() ? written.errorString() : QStringLiteral("-");
         QFile::remove(part);
-        m_services.ui().showMessageBox(FormatText(m_services.text(TextId::FileNotWritten), {fileName, reason}),
-                                       m_services.text(TextId::CaptionError), MbError);
+        m_services.ui().showMessageBox(
+            FormatText(m_services.text(TextId::FileNotWritten), {fileName, reason}),
+            m_services.text(TextId::CaptionError), MbError);
         return false;
     }
     return true;

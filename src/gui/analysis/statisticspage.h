@@ -24,7 +24,8 @@ class StatisticsPage final : public FeaturePage
 
 public:
     // overviewFile: where the overview page is written (bidlark.htm beside the program).
-    StatisticsPage(Services &services, StorePage &store, const QString &overviewFile, QObject *parent = nullptr);
+    StatisticsPage(Services &services, StorePage &store, const QString &overviewFile,
+                   QObject *parent = nullptr);
 
     QList<PageTab> tabs() override;
     void applyLanguage() override;

@@ -132,12 +132,25 @@ void TDlgAuswFilter::ApplyLanguage()
     const QString caption = m_text(1279);
     if (!caption.isEmpty())
         setWindowTitle(caption);
-    const std::pair<QWidget *, int> texts[] = {
-        {m_active, 1321},      {m_typeGroup, 1314},   {m_typeAll, 1282},      {m_typeAuctions, 1270},
-        {m_typePower, 1271},   {m_typeBuyItNow, 1272}, {m_statusGroup, 1315}, {m_statusAll, 1316},
-        {m_statusOpen, 1317},  {m_statusEnded, 1318}, {m_statusSold, 1319},   {m_statusNotSold, 1320},
-        {m_countryLabel, 1273}, {m_regionLabel, 1274}, {m_priceGroup, 1275},  {m_fromLabel, 1276},
-        {m_toLabel, 1277},     {m_ok, 1070},          {m_cancel, TextId::ButtonCancel}};
+    const std::pair<QWidget *, int> texts[] = {{m_active, 1321},
+                                               {m_typeGroup, 1314},
+                                               {m_typeAll, 1282},
+                                               {m_typeAuctions, 1270},
+                                               {m_typePower, 1271},
+                                               {m_typeBuyItNow, 1272},
+                                               {m_statusGroup, 1315},
+                                               {m_statusAll, 1316},
+                                               {m_statusOpen, 1317},
+                                               {m_statusEnded, 1318},
+                                               {m_statusSold, 1319},
+                                               {m_statusNotSold, 1320},
+                                               {m_countryLabel, 1273},
+                                               {m_regionLabel, 1274},
+                                               {m_priceGroup, 1275},
+                                               {m_fromLabel, 1276},
+                                               {m_toLabel, 1277},
+                                               {m_ok, 1070},
+                                               {m_cancel, TextId::ButtonCancel}};
     for (const auto &[widget, id] : texts)
         setText(widget, m_text(id));
 }
@@ -162,11 +175,14 @@ void TDlgAuswFilter::setFilter(const ItemFilter &f)
 {
     m_active->setChecked(f.active);
     // The first set flag counts, as in the condition; none set shows "all".
-    (f.typeAuctions ? m_typeAuctions : f.typePower ? m_typePower : f.typeBuyItNow ? m_typeBuyItNow : m_typeAll)
+    (f.typeAuctions   ? m_typeAuctions
+     : f.typePower    ? m_typePower
+     : f.typeBuyItNow ? m_typeBuyItNow
+                      : m_typeAll)
         ->setChecked(true);
-    (f.statusOpen ? m_statusOpen
-     : f.statusEnded ? m_statusEnded
-     : f.statusSold ? m_statusSold
+    (f.statusOpen      ? m_statusOpen
+     : f.statusEnded   ? m_statusEnded
+     : f.statusSold    ? m_statusSold
      : f.statusNotSold ? m_statusNotSold
                        : m_statusAll)
         ->setChecked(true);
