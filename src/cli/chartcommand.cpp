@@ -2,7 +2,6 @@
 
 #include "cli/clicontext.h"
 #include "core/analysis/chartstats.h"
-#include "core/analysis/itemfilter.h"
 #include "core/app/textids.h"
 #include "core/ebay/itemdownload.h"
 
@@ -151,8 +150,8 @@ int ChartCommand::execute(CliContext &ctx, const QStringList &args)
         names(ctx, TextId::WeekdayNames, 7, [&](int i) { return c.dayName(i + 1, QLocale::LongFormat); });
     o.locale = ctx.locale();
 
-    const QString sql =
-        ChartQuery(!isProduct, id) + ItemFilter::fromSettings(settings).FilterCondition(false);
+    // As in the window, the item filter does not narrow the charts.
+    const QString sql = ChartQuery(!isProduct, id);
     const ChartResult r = ComputeChart(*db, sql, o);
     if (!r.ok)
         return ctx.fail(QStringLiteral("chart: the query failed: ") + r.error);

@@ -70,7 +70,7 @@ class TestChartPage : public QObject
             return w;
         db.exec(QStringLiteral("insert into kategorie (id, name) values (1, 'Kameras')"));
         db.exec(
-            QStringLiteral("insert into produkt (id, name, kat_id) values (1, 'Nikon', 1), (2, 'Canon', 1)"));
+            QStringLiteral("insert into produkt (id, name, kat_id) values (1, 'Nikon', 1), (2, 'Canon', 1), (3, 'Leica', 1)"));
         // Nikon: EUR sales in January (10, 30) and March (20), one in US $; Canon: EUR 200 in March.
         db.exec(QStringLiteral("insert into item (nummer, produkt_id, waehrung, preis, anz_gebote, "
                                "start_menge, menge, beendet, "
@@ -171,13 +171,17 @@ private slots:
         QCOMPARE(charts->upperChart()->title(),
                  QStringLiteral("Monate : Kameras -> Canon : Durchschnittspreis"));
         QCOMPARE(values(charts->priceBars()).at(2), 200.0);
-        // The item filter narrows the items, as in the statistics.
+        // The item filter narrows the statistics, never the charts.
+        p.tv->setCurrentItem(p.tv->findProductNode(1));
+        const QList<double> unfiltered = values(charts->unitBars());
         w->itemFilter().active = true;
         w->itemFilter().country = QStringLiteral("Japan");
-        p.tv->setCurrentItem(p.tv->findProductNode(1));
-        QCOMPARE(values(charts->unitBars()).mid(0, 3), (QList<double>{1, 0, 0}));
-        // A node without items: no currencies, empty series.
         p.tv->setCurrentItem(p.tv->findProductNode(2));
+        p.tv->setCurrentItem(p.tv->findProductNode(1));
+        QCOMPARE(values(charts->unitBars()), unfiltered);
+        w->itemFilter().active = false;
+        // A node without items: no currencies, empty series.
+        p.tv->setCurrentItem(p.tv->findProductNode(3));
         QCOMPARE(p.cmbCur->count(), 0);
         QCOMPARE(charts->priceBars()->count(), 0);
         QCOMPARE(charts->unitBars()->count(), 0);

@@ -1,6 +1,5 @@
 #include "gui/analysis/chartpage.h"
 
-#include "core/analysis/itemfilter.h"
 #include "core/app/language.h"
 #include "core/app/settings.h"
 #include "core/app/textformat.h"
@@ -295,8 +294,8 @@ void ChartPage::drawKind(ChartKind kind, const QString &kindCaption)
     o.monthNames = m_monthNames;
     o.weekdayNames = m_weekdayNames;
     o.locale = m_services.locale();
-    const QString sql =
-        ChartQuery(!isProduct, CategoryTree::nodeId(node)) + m_services.itemFilter().FilterCondition(false);
+    // The charts show the whole market of the node: the item filter is not applied.
+    const QString sql = ChartQuery(!isProduct, CategoryTree::nodeId(node));
 
     ChartResult result;
     {
