@@ -411,6 +411,13 @@ private slots:
         QCOMPARE(NoItemPageMessage("5", "a bot check", pack), QString("Item 5: Bot."));
         QCOMPARE(NoItemPageMessage("5", "a sign-in page", pack), QString("Item 5: a sign-in page."));
         QVERIFY(NoItemPageMessage("5", "a bot check", nullptr).contains("item 5 with a bot check"));
+        // A save says that nothing was stored, with the same reason.
+        const auto savePack = [](int id) {
+            return id == 4620 ? QStringLiteral("%s: %s, nothing stored.") : id == 4603 ? QStringLiteral("Weg") : QString();
+        };
+        QCOMPARE(NoItemPageSaveMessage("7", "a page-not-found page", savePack), QString("7: Weg, nothing stored."));
+        QVERIFY(NoItemPageSaveMessage("7", "a sign-in page", nullptr).contains("item 7 with a sign-in page"));
+        QVERIFY(NoItemPageSaveMessage("7", "a sign-in page", nullptr).contains("Nothing was stored"));
     }
 
     void markup_data()

@@ -84,6 +84,7 @@ QList<int> messageIds()
            + range(4300, 4303)  // statistics: the report as a PDF file, the overview file
            + range(4550, 4551)  // options: tips of the column list's arrows
            + range(4600, 4603)  // a page of the site that is no item page
+           + range(4620, 4629)  // options: the site rows; a save that met no item page
            + range(4650, 4652); // databases of the SQLite 2 format
 }
 
@@ -139,6 +140,11 @@ const std::map<int, QString> &expectedConversions()
         {4217, QStringLiteral("%s %s")},       // unreadable item page: number, reason
         {4218, QStringLiteral("%s")},          // page size no number: address
         {4600, QStringLiteral("%s %s")},       // no item page: number, what the page is
+        {4620, QStringLiteral("%s %s")},       // no item page, nothing saved: number, what the page is
+        {4626, QStringLiteral("%s %s")},       // site address empty: country, column
+        {4627, QStringLiteral("%s %s %s")},    // site address invalid: country, column, address
+        {4628, QStringLiteral("%s %s %s")},    // home address taken: country, column, other country
+        {4629, QStringLiteral("%s")},          // site rows not stored: reason
         {4650, QStringLiteral("%s %s")},       // SQLite 2 database: file, name of the original
         {4651, QStringLiteral("%s %s")},       // SQLite 2 conversion failed: file, reason
         {4652, QStringLiteral("%s %s")},       // SQLite 2 unfinished change: file, journal

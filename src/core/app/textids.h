@@ -251,6 +251,18 @@ inline constexpr int NoItemPageBotCheck = 4601;
 inline constexpr int NoItemPageSignIn = 4602;
 inline constexpr int NoItemPageNotFound = 4603;
 
+// Site rows in the options dialog; saving from the browser met a page that is no item page.
+inline constexpr int NoItemPageNotSaved = 4620; // %s item number, %s what the page is (4601-4603)
+inline constexpr int SitesGroup = 4621;
+inline constexpr int SitesCountryColumn = 4622;
+inline constexpr int SitesHomeColumn = 4623;
+inline constexpr int SitesItemColumn = 4624;
+inline constexpr int SitesSellerColumn = 4625;
+inline constexpr int SiteAddressEmpty = 4626;   // %s country, %s column
+inline constexpr int SiteAddressInvalid = 4627; // %s country, %s column, %s the address
+inline constexpr int SiteHomeTaken = 4628;      // %s country, %s column, %s the other country
+inline constexpr int SitesNotStored = 4629;     // %s the reason
+
 // Databases and exchange files of the earlier program's SQLite 2 format.
 inline constexpr int Sqlite2Question = 4650;   // %s the database, %s the name the original keeps
 inline constexpr int Sqlite2Failed = 4651;     // %s the database, %s the reason

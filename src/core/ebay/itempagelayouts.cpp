@@ -94,7 +94,10 @@ QString NoItemPageReason(const QString &page, const QStringList &lines, const QU
     return QString();
 }
 
-QString NoItemPageMessage(const QString &number, const QString &reason, const std::function<QString(int)> &text)
+namespace {
+
+QString noItemPageText(int formatId, const char *english, const QString &number, const QString &reason,
+                       const std::function<QString(int)> &text)
 {
     const auto pack = [&](int id) { return text ? text(id) : QString(); };
     int reasonId = 0;
@@ -107,11 +110,28 @@ QString NoItemPageMessage(const QString &number, const QString &reason, const st
     QString what = reasonId ? pack(reasonId) : QString();
     if (what.isEmpty())
         what = reason;
-    const QString format = pack(TextId::NoItemPageAnswer);
+    const QString format = pack(formatId);
     if (format.isEmpty())
-        return QStringLiteral("The site answered the request for item %1 with %2 instead of the item page. The run was stopped.")
-            .arg(number, what);
+        return QString::fromUtf8(english).arg(number, what);
     return FormatText(format, {number, what});
+}
+
+} // namespace
+
+QString NoItemPageMessage(const QString &number, const QString &reason, const std::function<QString(int)> &text)
+{
+    return noItemPageText(TextId::NoItemPageAnswer,
+                          "The site answered the request for item %1 with %2 instead of the item page. The run was "
+                          "stopped.",
+                          number, reason, text);
+}
+
+QString NoItemPageSaveMessage(const QString &number, const QString &reason, const std::function<QString(int)> &text)
+{
+    return noItemPageText(TextId::NoItemPageNotSaved,
+                          "The site answered the request for item %1 with %2 instead of the item page. Nothing was "
+                          "stored.",
+                          number, reason, text);
 }
 
 ItemPageReading ReadItemPageAnyLayout(const QString &page, const QUrl &address)

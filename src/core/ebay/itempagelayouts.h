@@ -44,6 +44,8 @@ QString NoItemPageReason(const QString &page, const QStringList &lines, const QU
 // The message for a run that met such a page: NoItemPageAnswer with the item number and what
 // the page is, in the pack's language (English when the pack has no text).
 QString NoItemPageMessage(const QString &number, const QString &reason, const std::function<QString(int)> &text);
+// The same for saving one item: NoItemPageNotSaved, nothing was stored.
+QString NoItemPageSaveMessage(const QString &number, const QString &reason, const std::function<QString(int)> &text);
 
 // Reads the decoded page with the reader of its layout. `address` is where the page came from
 // after redirects (may be empty).

@@ -1,5 +1,7 @@
 #include "core/ebay/siteurls.h"
 
+#include "core/app/textformat.h"
+#include "core/app/textids.h"
 #include "core/store/database.h"
 
 #include <QUrl>
@@ -87,6 +89,150 @@ bool SetSiteRow(Database &db, const QString &country, const QString &itemUrl, co
                           + QStringLiteral(" where country = ?"),
                       values))
         return fail(db.lastError());
+    return true;
+}
+
+namespace {
+
+const QString &fieldValue(const SiteRow &row, SiteField field)
+{
+    switch (field) {
+    case SiteField::Home:
+        return row.homeUrl;
+    case SiteField::Seller:
+        return row.sellerUrl;
+    case SiteField::Item:
+        break;
+    }
+    return row.itemUrl;
+}
+
+bool sameRow(const SiteRow &a, const SiteRow &b)
+{
+    return a.homeUrl == b.homeUrl && a.itemUrl == b.itemUrl && a.sellerUrl == b.sellerUrl;
+}
+
+} // namespace
+
+SiteRowCheck CheckSiteRows(const QList<SiteRow> &before, const QList<SiteRow> &after)
+{
+    SiteRowCheck check;
+    for (qsizetype r = 0; r < after.size(); ++r) {
+        const SiteRow &row = after.at(r);
+        const SiteRow *old = r < before.size() ? &before.at(r) : nullptr;
+        for (const SiteField field : {SiteField::Home, SiteField::Item, SiteField::Seller}) {
+            const QString &value = fieldValue(row, field);
+            if (old && fieldValue(*old, field) == value)
+                continue;
+            check.row = int(r);
+            check.field = field;
+            if (value.trimmed().isEmpty()) {
+                check.problem = SiteRowCheck::Problem::Empty;
+                return check;
+            }
+            if (!IsSiteAddress(value)) {
+                check.problem = SiteRowCheck::Problem::NotAnAddress;
+                return check;
+            }
+            // Two rows with one home address: the program would take the first one's pages
+            // for both sites.
+            if (field == SiteField::Home) {
+                for (qsizetype o = 0; o < after.size(); ++o) {
+                    if (o != r && after.at(o).homeUrl == value) {
+                        check.problem = SiteRowCheck::Problem::HomeTaken;
+                        check.otherRow = int(o);
+                        return check;
+                    }
+                }
+            }
+        }
+    }
+    return SiteRowCheck();
+}
+
+QString SiteRowCheckMessage(const QList<SiteRow> &after, const SiteRowCheck &check,
+                            const std::function<QString(int)> &text)
+{
+    if (check.ok() || check.row < 0 || check.row >= after.size())
+        return QString();
+    const auto pack = [&](int id, const char *english) {
+        const QString t = text ? text(id) : QString();
+        return t.isEmpty() ? QString::fromUtf8(english) : t;
+    };
+    const SiteRow &row = after.at(check.row);
+    QString column;
+    switch (check.field) {
+    case SiteField::Home:
+        column = pack(TextId::SitesHomeColumn, "Home address");
+        break;
+    case SiteField::Item:
+        column = pack(TextId::SitesItemColumn, "Item address");
+        break;
+    case SiteField::Seller:
+        column = pack(TextId::SitesSellerColumn, "Seller address");
+        break;
+    }
+    switch (check.problem) {
+    case SiteRowCheck::Problem::Empty:
+        return FormatText(pack(TextId::SiteAddressEmpty, "%s, %s: the address is empty."), {row.country, column});
+    case SiteRowCheck::Problem::NotAnAddress:
+        return FormatText(pack(TextId::SiteAddressInvalid, "%s, %s: \"%s\" is no http or https address."),
+                          {row.country, column, fieldValue(row, check.field)});
+    case SiteRowCheck::Problem::HomeTaken:
+        return FormatText(pack(TextId::SiteHomeTaken, "%s, %s: the site %s has this home address already."),
+                          {row.country, column,
+                           check.otherRow >= 0 && check.otherRow < after.size() ? after.at(check.otherRow).country
+                                                                                 : QString()});
+    case SiteRowCheck::Problem::None:
+        break;
+    }
+    return QString();
+}
+
+bool StoreSiteRows(Database &db, const QList<SiteRow> &before, const QList<SiteRow> &after, QString *error,
+                   const std::function<QString(int)> &text)
+{
+    const auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (before.size() != after.size())
+        return fail(QStringLiteral("the list of sites changed while it was edited"));
+    const SiteRowCheck check = CheckSiteRows(before, after);
+    if (!check.ok())
+        return fail(SiteRowCheckMessage(after, check, text));
+    QList<qsizetype> changed;
+    for (qsizetype r = 0; r < after.size(); ++r) {
+        if (!sameRow(before.at(r), after.at(r)))
+            changed << r;
+    }
+    if (changed.isEmpty())
+        return true;
+    if (!db.begin())
+        return fail(db.lastError());
+    for (const qsizetype r : std::as_const(changed)) {
+        const SiteRow &o = before.at(r);
+        const SiteRow &n = after.at(r);
+        // The row as it was read, not just its country: two rows may share one.
+        if (!db.execBound(QStringLiteral("update ebayurls set ebayurl = ?, itemurl = ?, sellerurl = ? where "
+                                         "coalesce(country, '') = ? and coalesce(ebayurl, '') = ? and "
+                                         "coalesce(itemurl, '') = ? and coalesce(sellerurl, '') = ?"),
+                          {n.homeUrl, n.itemUrl, n.sellerUrl, o.country, o.homeUrl, o.itemUrl, o.sellerUrl})) {
+            const QString why = db.lastError();
+            db.rollback();
+            return fail(why);
+        }
+        if (db.changes() == 0) {
+            db.rollback();
+            return fail(QStringLiteral("the site row of %1 was changed or removed meanwhile").arg(o.country));
+        }
+    }
+    if (!db.commit()) {
+        const QString why = db.lastError();
+        db.rollback();
+        return fail(why);
+    }
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace bidlark {
 
 class Database;
@@ -46,6 +48,36 @@ bool IsSiteAddress(const QString &address);
 // http(s), or SQLite's refusal.
 bool SetSiteRow(Database &db, const QString &country, const QString &itemUrl, const QString &homeUrl,
                 const QString &sellerUrl, QString *error);
+
+// The addresses of a site row the user may change.
+enum class SiteField { Home, Item, Seller };
+
+// What is wrong with an edited list of site rows: the first changed address that is empty, no
+// http(s) address, or (a home address) already another row's home address. row is -1 when
+// every change may be stored.
+struct SiteRowCheck
+{
+    enum class Problem { None, Empty, NotAnAddress, HomeTaken };
+    int row = -1;
+    SiteField field = SiteField::Item;
+    Problem problem = Problem::None;
+    int otherRow = -1; // HomeTaken: the row that has the home address
+    bool ok() const { return problem == Problem::None; }
+};
+
+// Checks `after` against `before` (the rows as read, same order and countries). Addresses the
+// user left as they were are not checked: a row is refused only for what was typed.
+SiteRowCheck CheckSiteRows(const QList<SiteRow> &before, const QList<SiteRow> &after);
+
+// The message for a failed check, in the pack's language (English when it has no text).
+QString SiteRowCheckMessage(const QList<SiteRow> &after, const SiteRowCheck &check,
+                            const std::function<QString(int)> &text);
+
+// Writes the changed rows in one transaction, each row found by its values as read, so that
+// nothing else changes. Refuses (with the check's message in *error) what CheckSiteRows refuses;
+// on SQLite's refusal nothing is written and *error holds its text.
+bool StoreSiteRows(Database &db, const QList<SiteRow> &before, const QList<SiteRow> &after, QString *error,
+                   const std::function<QString(int)> &text = {});
 
 // The address of an item page: prefix + number.
 QString ItemAddress(const QString &prefix, const QString &number);
