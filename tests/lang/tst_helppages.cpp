@@ -1,6 +1,7 @@
 #include "core/app/language.h"
 #include "testconfig.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -150,6 +151,59 @@ private slots:
                 absent << QStringLiteral("%1 \"%2\"").arg(id).arg(caption);
         }
         QVERIFY2(absent.isEmpty(), qPrintable(absent.join(QStringLiteral(", "))));
+    }
+
+    // Every command and menu of the window's command table is named on the page by the caption
+    // the pack gives it (both captions of the filter switch), so that no command goes unexplained.
+    void namesEveryCommand_data() { addLanguages(); }
+    void namesEveryCommand()
+    {
+        QFETCH(QString, language);
+        QVERIFY(load(language));
+        QFile table(QStringLiteral(BIDLARK_TESTS_SOURCE_DIR "/../src/gui/app/commandtable.cpp"));
+        QVERIFY(table.open(QIODevice::ReadOnly));
+        const QString source = QString::fromUtf8(table.readAll());
+        // {"name", "German caption", id, ...
+        static const QRegularExpression entry(QStringLiteral("\\{\"(\\w+)\",\\s*\"([^\"]*)\",\\s*(\\d+)"));
+        const QString text = unescapeHtml(m_page);
+        QStringList absent;
+        int entries = 0;
+        for (auto it = entry.globalMatch(source); it.hasNext(); ++entries) {
+            const QRegularExpressionMatch m = it.next();
+            const int id = m.captured(3).toInt();
+            QStringList captions = {id ? m_pack.text(id) : m.captured(2)};
+            if (m.captured(1) == QLatin1String("aFilter"))
+                captions << m_pack.text(1325);
+            for (QString caption : captions) {
+                caption.remove(QLatin1Char('&'));
+                if (!caption.isEmpty() && !text.contains(caption, Qt::CaseInsensitive))
+                    absent << QStringLiteral("%1 \"%2\"").arg(m.captured(1), caption);
+            }
+        }
+        QVERIFY(entries >= 70); // the table was read
+        QVERIFY2(absent.isEmpty(), qPrintable(absent.join(QStringLiteral(", "))));
+    }
+
+    // The page shows its own language's pictures, and every picture taken for it is shown.
+    void showsItsPictures_data() { addLanguages(); }
+    void showsItsPictures()
+    {
+        QFETCH(QString, language);
+        QVERIFY(load(language));
+        static const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\" alt=\"([^\"]+)\""));
+        QSet<QString> shown;
+        for (auto it = img.globalMatch(m_page); it.hasNext();) {
+            const QString file = it.next().captured(1);
+            QVERIFY2(file.startsWith(language + QLatin1Char('-')) && file.endsWith(QLatin1String(".png")),
+                     qPrintable(file));
+            shown.insert(file);
+        }
+        QCOMPARE(shown.size(), m_page.count(QStringLiteral("<img ")));
+        const QStringList taken = QDir(QStringLiteral(BIDLARK_RESOURCES_DIR "/help"))
+                                      .entryList({language + QStringLiteral("-*.png")}, QDir::Files);
+        QVERIFY(taken.size() >= 19);
+        for (const QString &file : taken)
+            QVERIFY2(shown.contains(file), qPrintable(file + QStringLiteral(" is not shown")));
     }
 };
 
