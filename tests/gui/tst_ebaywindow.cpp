@@ -276,7 +276,9 @@ private slots:
                    "1075=Update beenden?\n1078=Nicht erreichbar\n1166=Lesezeichen ersetzen?\n1185=Fehler\n"
                    "1186=Frage\n1190=Seite %d: %d von %d\n1193=Ernte beenden?\n1218=Ungueltig\n"
                    "1219=Unbekannte Seite\n4201=Aktualisiert %d, geloescht %d, uebersprungen %d, fehlgeschlagen %d\n"
-                   "4203=Neu %d, Seiten %d, uebersprungen %d, fehlgeschlagen %d\n4206=Artikel %s gespeichert\n");
+                   "4203=Neu %d, Seiten %d, uebersprungen %d, fehlgeschlagen %d\n4206=Artikel %s gespeichert\n"
+                   "4601=Botpruefung\n4602=Anmeldung\n4603=nicht gefunden\n"
+                   "4620=Artikel %s: %s, nichts gespeichert\n");
     }
 
     void cleanup()
@@ -929,6 +931,15 @@ private slots:
         QTest::newRow("site unavailable") << FakePages::unavailable() << "Nicht erreichbar";
         QTest::newRow("page of no known kind") << FakePages::unknownKind() << "Unbekannte Seite";
         QTest::newRow("connection refused") << QByteArray() << "Keine Verbindung";
+        // Pages that are no item page say what the site sent instead.
+        QTest::newRow("bot check") << QByteArray("<html><head><title>Pardon Our Interruption...</title></head>"
+                                                 "<body><p>x</p></body></html>")
+                                   << "Artikel 8201: Botpruefung, nichts gespeichert";
+        QTest::newRow("sign-in wall") << QByteArray("<label>Email or username</label><input>")
+                                      << "Artikel 8201: Anmeldung, nichts gespeichert";
+        QTest::newRow("page not found")
+            << QByteArray("<h1>We looked everywhere.</h1><p>Looks like this page is missing.</p>")
+            << "Artikel 8201: nicht gefunden, nichts gespeichert";
     }
 
     void saveFailures()

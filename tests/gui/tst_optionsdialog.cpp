@@ -1,6 +1,7 @@
 #include "core/app/settings.h"
 #include "core/app/textids.h"
 #include "core/app/versioninfo.h"
+#include "core/ebay/siteurls.h"
 #include "gui/app/aboutpage.h"
 #include "gui/app/optionspage.h"
 #include "gui/app/tdlgabout.h"
@@ -14,12 +15,14 @@
 #include "windowparts.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -117,6 +120,24 @@ private:
         QVERIFY(child<QPushButton>(dlg, "pbOk")->isEnabled());
         QVERIFY(child<QPushButton>(dlg, "pbCancel")->isEnabled());
         QVERIFY(child<QPushButton>(dlg, "pbCheckConnection")->isEnabled());
+    }
+
+    static QList<SiteRow> siteRows(TFrmMainBL2 &w)
+    {
+        QList<SiteRow> rows;
+        [&] { QVERIFY(ListSiteRows(w.database(), &rows)); }();
+        return rows;
+    }
+
+    // The table row of the German site (the second default row).
+    static int germanRow(TDlgOptions &dlg)
+    {
+        auto *tbl = child<QTableWidget>(dlg, "tblSites");
+        for (int r = 0; r < tbl->rowCount(); ++r) {
+            if (tbl->item(r, 0)->text() == QStringLiteral("Deutschland"))
+                return r;
+        }
+        return -1;
     }
 
 private slots:
@@ -270,6 +291,128 @@ private slots:
         QCOMPARE(back.proxyPassword, QStringLiteral(" p=w;\"# "));
         QCOMPARE(back.autoTime, 30);
         QCOMPARE(back.watchItemsMin, 1000);
+    }
+
+    // The table shows every site row; edits are stored on OK, the home address chosen follows
+    // its edited row, and the browser takes the new addresses and start text at once.
+    void siteRowsEditedAndStored()
+    {
+        auto w = makeWindow();
+        const QList<SiteRow> before = siteRows(*w);
+        const QString home = QStringLiteral("https://www.ebay.de/");
+        const QString item = QStringLiteral("https://www.ebay.de/itm/");
+        runOptions(*w, [&](TDlgOptions &dlg) {
+            auto *tbl = child<QTableWidget>(dlg, "tblSites");
+            QCOMPARE(tbl->rowCount(), before.size());
+            QCOMPARE(tbl->columnCount(), 4);
+            const int de = germanRow(dlg);
+            QVERIFY(de >= 0);
+            QCOMPARE(tbl->item(de, 1)->text(), before.at(de).homeUrl);
+            QCOMPARE(tbl->item(de, 2)->text(), before.at(de).itemUrl);
+            QCOMPARE(tbl->item(de, 3)->text(), before.at(de).sellerUrl);
+            QVERIFY(!(tbl->item(de, 0)->flags() & Qt::ItemIsEditable));
+            QCOMPARE(tbl->horizontalHeaderItem(2)->text(), QStringLiteral("Artikeladresse"));
+            auto *cmb = child<QComboBox>(dlg, "cmbHomeURL");
+            cmb->setCurrentIndex(de);
+            tbl->item(de, 1)->setText(QStringLiteral(" ") + home);
+            tbl->item(de, 2)->setText(item);
+            QCOMPARE(cmb->currentText(), home);
+        });
+        QVERIFY(m_ui.messages.isEmpty());
+        const QList<SiteRow> after = siteRows(*w);
+        QCOMPARE(after.size(), before.size());
+        for (int r = 0; r < after.size(); ++r) {
+            const bool de = after.at(r).country == QStringLiteral("Deutschland");
+            QCOMPARE(after.at(r).homeUrl, de ? home : before.at(r).homeUrl);
+            QCOMPARE(after.at(r).itemUrl, de ? item : before.at(r).itemUrl);
+            QCOMPARE(after.at(r).sellerUrl, before.at(r).sellerUrl);
+        }
+        QCOMPARE(w->settings().defaultURL, home);
+        QCOMPARE(ui(w).browser()->siteUrls().itemViewPrefix, item);
+        auto *start = w->findChild<QLabel *>(QStringLiteral("browserStartText"));
+        QVERIFY(start);
+        QVERIFY2(start->text().contains(home), qPrintable(start->text()));
+    }
+
+    // Choosing another home address shows it in the browser's start text at once.
+    void homeChoiceUpdatesTheStartText()
+    {
+        auto w = makeWindow();
+        QString chosen;
+        runOptions(*w, [&](TDlgOptions &dlg) {
+            auto *cmb = child<QComboBox>(dlg, "cmbHomeURL");
+            cmb->setCurrentIndex(cmb->currentIndex() == 0 ? 1 : 0);
+            chosen = cmb->currentText();
+        });
+        auto *start = w->findChild<QLabel *>(QStringLiteral("browserStartText"));
+        QVERIFY(start);
+        QVERIFY2(start->text().contains(chosen), qPrintable(start->text()));
+    }
+
+    void badSiteAddress_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("item address emptied") << 2 << "" << "Deutschland, Artikeladresse: Die Adresse ist leer.";
+        QTest::newRow("no scheme") << 3 << "www.ebay.de/usr/"
+                                   << "Deutschland, Verkäuferadresse: „www.ebay.de/usr/“ ist keine http- oder "
+                                      "https-Adresse.";
+        QTest::newRow("another site's home") << 1 << "" << "Deutschland, Startadresse: Die Site USA hat diese "
+                                                           "Startadresse bereits.";
+    }
+
+    // A bad address keeps the dialog open with the cell in focus; Cancel then leaves the rows.
+    void badSiteAddress()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        auto w = makeWindow();
+        const QList<SiteRow> before = siteRows(*w);
+        const SiteUrls urls = ui(w).browser()->siteUrls();
+        if (column == 1)
+            value = before.at(0).homeUrl;
+        runOptions(
+            *w,
+            [&](TDlgOptions &dlg) {
+                auto *tbl = child<QTableWidget>(dlg, "tblSites");
+                const int de = germanRow(dlg);
+                tbl->item(de, column)->setText(value);
+                child<QTabWidget>(dlg, "pageOptions")->setCurrentIndex(TDlgOptions::Proxy);
+                child<QPushButton>(dlg, "pbOk")->click();
+                QVERIFY(dlg.isVisible());
+                QCOMPARE(m_ui.messages, QStringList{message});
+                QCOMPARE(m_ui.flags, QList<int>{16});
+                QCOMPARE(child<QTabWidget>(dlg, "pageOptions")->currentIndex(), int(TDlgOptions::General));
+                QCOMPARE(tbl->currentRow(), de);
+                QCOMPARE(tbl->currentColumn(), column);
+            },
+            false);
+        const QList<SiteRow> after = siteRows(*w);
+        for (int r = 0; r < after.size(); ++r) {
+            QCOMPARE(after.at(r).homeUrl, before.at(r).homeUrl);
+            QCOMPARE(after.at(r).itemUrl, before.at(r).itemUrl);
+            QCOMPARE(after.at(r).sellerUrl, before.at(r).sellerUrl);
+        }
+        QCOMPARE(ui(w).browser()->siteUrls().itemViewPrefix, urls.itemViewPrefix);
+    }
+
+    // Good edits and Cancel: nothing reaches the table `ebayurls`.
+    void cancelKeepsTheSiteRows()
+    {
+        auto w = makeWindow();
+        const QList<SiteRow> before = siteRows(*w);
+        runOptions(
+            *w,
+            [&](TDlgOptions &dlg) {
+                child<QTableWidget>(dlg, "tblSites")->item(germanRow(dlg), 2)->setText(QStringLiteral("https://x.invalid/itm/"));
+            },
+            false);
+        const QList<SiteRow> after = siteRows(*w);
+        QCOMPARE(after.size(), before.size());
+        for (int r = 0; r < after.size(); ++r)
+            QCOMPARE(after.at(r).itemUrl, before.at(r).itemUrl);
     }
 
     // The arrows stop at the limits, in both directions.

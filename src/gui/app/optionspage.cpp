@@ -1,6 +1,10 @@
 #include "gui/app/optionspage.h"
 
 #include "core/app/settings.h"
+#include "core/app/textformat.h"
+#include "core/app/textids.h"
+#include "core/app/userinterface.h"
+#include "core/ebay/siteurls.h"
 #include "gui/app/commandregistry.h"
 #include "gui/app/services.h"
 #include "gui/app/tdlgoptions.h"
@@ -45,7 +49,11 @@ void OptionsPage::ShowOptions(int page)
         return;
     Settings &settings = m_services.settings();
     TDlgOptions dlg(m_services.host().dialogParent(), m_services.ui(), m_hooks.runtimeFolder);
-    dlg.setHomeUrls(HomeUrlChoices(m_services.db()));
+    QList<SiteRow> sites;
+    QString readError;
+    if (!ListSiteRows(m_services.db(), &sites, &readError))
+        m_services.ui().showPlainMessage(readError);
+    dlg.setSiteRows(sites);
     dlg.setPage(page);
     dlg.ApplyLanguage(m_services.hasLanguage() ? m_services.textFunction() : std::function<QString(int)>());
     dlg.load(settings, itemListColumns());
@@ -57,8 +65,29 @@ void OptionsPage::ShowOptions(int page)
 
     if (m_hooks.changeLanguage)
         m_hooks.changeLanguage(dlg.chosenLanguage());
+    // The sites first: the home address chosen may be one just edited.
+    const QList<SiteRow> edited = dlg.siteRows();
+    QString storeError;
+    const bool sitesStored =
+        StoreSiteRows(m_services.db(), dlg.siteRowsBefore(), edited, &storeError, m_services.textFunction());
     dlg.store(settings);
+    if (!sitesStored) {
+        m_services.ui().showMessageBox(FormatText(m_services.text(TextId::SitesNotStored).isEmpty()
+                                                      ? QStringLiteral("The site addresses could not be stored: %s")
+                                                      : m_services.text(TextId::SitesNotStored),
+                                                  {storeError}),
+                                       m_services.text(TextId::CaptionError), MbError);
+        // The table keeps the old home addresses: so does the choice.
+        const QList<SiteRow> &before = dlg.siteRowsBefore();
+        for (qsizetype r = 0; r < edited.size() && r < before.size(); ++r) {
+            if (edited.at(r).homeUrl == settings.defaultURL && before.at(r).homeUrl != settings.defaultURL) {
+                settings.defaultURL = before.at(r).homeUrl;
+                break;
+            }
+        }
+    }
     m_browser.SelectSiteUrls();
+    m_browser.showStartText();
     if (m_hooks.refreshDataPage)
         m_hooks.refreshDataPage();
 

@@ -19,7 +19,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -88,7 +90,26 @@ constexpr CaptionText kCaptions[] = {
     {TextId::OptionsShortTermGroup, "gbOptKurz"},
     {TextId::OptionsShortTermDays, "lblOptKurz"},
     {TextId::OptionsBuyItNowAlarms, "cbOptSofortkauf"},
+    {TextId::SitesGroup, "gbSites"},
 };
+
+// The columns of the site table, in the order of SiteField after the country.
+enum SiteColumn { ColCountry, ColHome, ColItem, ColSeller, SiteColumnCount };
+constexpr int kSiteHeaderIds[SiteColumnCount] = {TextId::SitesCountryColumn, TextId::SitesHomeColumn,
+                                                 TextId::SitesItemColumn, TextId::SitesSellerColumn};
+
+int siteColumn(SiteField field)
+{
+    switch (field) {
+    case SiteField::Home:
+        return ColHome;
+    case SiteField::Seller:
+        return ColSeller;
+    case SiteField::Item:
+        break;
+    }
+    return ColItem;
+}
 
 } // namespace
 
@@ -168,11 +189,25 @@ void TDlgOptions::buildGeneral(QWidget *tab)
     m_cbTaskbar =
         named(new QCheckBox(QStringLiteral("Programm beim Minimieren in die Taskbar"), tab), "cbTaskbar");
 
+    auto *gbSites = named(new QGroupBox(QStringLiteral("Sites"), tab), "gbSites");
+    m_tblSites = named(new QTableWidget(0, SiteColumnCount, gbSites), "tblSites");
+    m_tblSites->setHorizontalHeaderLabels({QStringLiteral("Land"), QStringLiteral("Startadresse"),
+                                           QStringLiteral("Artikeladresse"), QStringLiteral("Verkäuferadresse")});
+    m_tblSites->verticalHeader()->hide();
+    m_tblSites->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tblSites->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                QAbstractItemView::AnyKeyPressed);
+    m_tblSites->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tblSites->setMinimumWidth(480);
+    connect(m_tblSites, &QTableWidget::cellChanged, this, &TDlgOptions::onSiteEdited);
+    auto *sitesLayout = new QVBoxLayout(gbSites);
+    sitesLayout->addWidget(m_tblSites);
+
     auto *layout = new QVBoxLayout(tab);
     layout->addLayout(form);
     layout->addWidget(gbAuto);
     layout->addWidget(m_cbTaskbar);
-    layout->addStretch();
+    layout->addWidget(gbSites, 1);
 }
 
 void TDlgOptions::buildProxy(QWidget *tab)
@@ -281,6 +316,10 @@ void TDlgOptions::ApplyLanguage(const std::function<QString(int)> &text)
         else if (auto *w = findChild<QWidget *>(name); w && m_pages->indexOf(w) >= 0)
             m_pages->setTabText(m_pages->indexOf(w), t);
     }
+    for (int c = 0; c < SiteColumnCount; ++c) {
+        if (const QString t = text(kSiteHeaderIds[c]); !t.isEmpty())
+            m_tblSites->horizontalHeaderItem(c)->setText(t);
+    }
     m_pbUp->setToolTip(text(TextId::OptionsMoveUp));
     m_pbDown->setToolTip(text(TextId::OptionsMoveDown));
     m_msgConnectionWorks = text(TextId::OptionsConnectionWorks);
@@ -293,10 +332,62 @@ void TDlgOptions::setPage(int page)
         m_pages->setCurrentIndex(page);
 }
 
-void TDlgOptions::setHomeUrls(const QStringList &urls)
+void TDlgOptions::setSiteRows(const QList<SiteRow> &rows)
 {
+    m_sitesBefore = rows;
     m_cmbHomeURL->clear();
-    m_cmbHomeURL->addItems(urls);
+    const QSignalBlocker quiet(m_tblSites);
+    m_tblSites->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        const SiteRow &row = rows.at(r);
+        m_cmbHomeURL->addItem(row.homeUrl);
+        const QString cells[SiteColumnCount] = {row.country, row.homeUrl, row.itemUrl, row.sellerUrl};
+        for (int c = 0; c < SiteColumnCount; ++c) {
+            auto *cell = new QTableWidgetItem(cells[c]);
+            // The country names the row in the table `ebayurls`: it stays.
+            if (c == ColCountry)
+                cell->setFlags(cell->flags() & ~Qt::ItemIsEditable);
+            m_tblSites->setItem(r, c, cell);
+        }
+    }
+}
+
+QList<SiteRow> TDlgOptions::siteRows() const
+{
+    QList<SiteRow> rows = m_sitesBefore;
+    for (int r = 0; r < rows.size() && r < m_tblSites->rowCount(); ++r) {
+        const auto cell = [&](int c, const QString &before) {
+            const QTableWidgetItem *item = m_tblSites->item(r, c);
+            const QString t = item ? item->text() : before;
+            return t == before ? before : t.trimmed();
+        };
+        SiteRow &row = rows[r];
+        row.homeUrl = cell(ColHome, row.homeUrl);
+        row.itemUrl = cell(ColItem, row.itemUrl);
+        row.sellerUrl = cell(ColSeller, row.sellerUrl);
+    }
+    return rows;
+}
+
+void TDlgOptions::onSiteEdited(int row, int column)
+{
+    // The home address choice follows its row, so a chosen site stays chosen when its home
+    // address is edited.
+    if (column == ColHome && row < m_cmbHomeURL->count())
+        m_cmbHomeURL->setItemText(row, siteRows().value(row).homeUrl);
+}
+
+bool TDlgOptions::checkSites()
+{
+    const QList<SiteRow> rows = siteRows();
+    const SiteRowCheck check = CheckSiteRows(m_sitesBefore, rows);
+    if (check.ok())
+        return true;
+    m_ui.showMessageBox(SiteRowCheckMessage(rows, check, m_text), text(TextId::CaptionError), MbError);
+    m_pages->setCurrentIndex(General);
+    m_tblSites->setCurrentCell(check.row, siteColumn(check.field));
+    m_tblSites->setFocus();
+    return false;
 }
 
 void TDlgOptions::load(const Settings &s, const QList<ColumnOption> &columns)
@@ -381,7 +472,7 @@ QList<ColumnOption> TDlgOptions::columnOptions() const
 
 void TDlgOptions::pbOkClick()
 {
-    if (m_testing)
+    if (m_testing || !checkSites())
         return;
     const QString typed = m_cmbCurrency->currentText();
     QStringList items;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app/optionsdata.h"
+#include "core/ebay/siteurls.h"
 
 #include <QDialog>
 #include <QString>
@@ -18,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTabWidget;
+class QTableWidget;
 class QToolButton;
 
 namespace bidlark {
@@ -29,9 +31,9 @@ struct Settings;
 
 namespace bidlark::gui {
 
-// The options dialog: the home site, the language, the currencies, the automatic update, the
-// proxy (with a connection test), the watch list and statistics numbers and the order and
-// visibility of the item list's columns. It edits a copy: the caller loads it from the settings
+// The options dialog: the home site and the sites' addresses, the language, the currencies, the
+// automatic update, the proxy (with a connection test), the watch list and statistics numbers
+// and the order and visibility of the item list's columns. It edits a copy: the caller loads it from the settings
 // and, after OK, stores it back (OptionsPage::ShowOptions).
 class TDlgOptions final : public QDialog
 {
@@ -48,7 +50,12 @@ public:
     // Texts of the language pack; an empty function (no pack) keeps the form's captions.
     void ApplyLanguage(const std::function<QString(int)> &text);
     void setPage(int page);
-    void setHomeUrls(const QStringList &urls);
+    // The site rows as read: the table shows them, and their home addresses are the choices of
+    // the home address (an edited home address changes its choice too).
+    void setSiteRows(const QList<SiteRow> &rows);
+    const QList<SiteRow> &siteRowsBefore() const { return m_sitesBefore; }
+    // The rows as edited; a changed address without the blanks typed around it.
+    QList<SiteRow> siteRows() const;
     // The current values; the columns of the item list after the first, in display order.
     void load(const Settings &settings, const QList<ColumnOption> &columns);
 
@@ -80,6 +87,8 @@ private:
     void buildColumns(QWidget *tab);
     void onConnectionTested(const FetchResult &result);
     void moveSelected(int step);
+    bool checkSites();
+    void onSiteEdited(int row, int column);
     QString text(int id) const { return m_text ? m_text(id) : QString(); }
 
     UserInterface &m_ui;
@@ -92,6 +101,8 @@ private:
 
     QTabWidget *m_pages = nullptr;
     QComboBox *m_cmbHomeURL = nullptr;
+    QTableWidget *m_tblSites = nullptr;
+    QList<SiteRow> m_sitesBefore;
     QComboBox *m_cmbLanguage = nullptr;
     QComboBox *m_cmbCurrency = nullptr;
     QCheckBox *m_cbAutoUpdate = nullptr;

@@ -5,6 +5,7 @@
 #include "core/app/textids.h"
 #include "core/app/userinterface.h"
 #include "core/ebay/itemdownload.h"
+#include "core/ebay/itempagelayouts.h"
 #include "core/ebay/itemnumber.h"
 #include "core/ebay/job.h"
 #include "core/ebay/webclient.h"
@@ -99,6 +100,11 @@ void BrowserPage::start()
 }
 
 void BrowserPage::applyLanguage()
+{
+    showStartText();
+}
+
+void BrowserPage::showStartText()
 {
     m_pane->setStartText(
         FormatText(m_services.text(TextId::BrowserStart), {m_services.settings().defaultURL}));
@@ -260,7 +266,12 @@ void BrowserPage::onSavePage(const FetchResult &r, bool quick, bool stored, qint
         error(textOr(TextId::InvalidItem, QStringLiteral("Invalid item")));
         break;
     case ItemPageResult::Status::TmpUnavailable:
-        error(textOr(TextId::SiteUnavailable, QStringLiteral("The site is temporarily unavailable")));
+        // A bot check, a sign-in wall or a "not found" page: say which, so the user knows
+        // whether waiting helps.
+        if (!page.error.isEmpty())
+            error(NoItemPageSaveMessage(QString::number(number), page.error, m_services.textFunction()));
+        else
+            error(textOr(TextId::SiteUnavailable, QStringLiteral("The site is temporarily unavailable")));
         break;
     case ItemPageResult::Status::UnknownPage:
         error(textOr(TextId::NotAnItemPage, QStringLiteral("The page is not an item page")));

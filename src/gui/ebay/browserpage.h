@@ -44,6 +44,8 @@ public:
     WebClient &client() const { return *m_httpi; }
 
     void SelectSiteUrls();
+    // The text the pane shows before the first page: it names the home address.
+    void showStartText();
     const SiteUrls &siteUrls() const { return m_urls; }
     // Creates the web view; the first navigation does it by itself.
     void ensureBrowser();
