@@ -125,7 +125,8 @@ QList<WindowCase> windows()
                         {1301, "lblOWatchItem"},
                         {1310, "gbOptKurz"},
                         {1311, "lblOptKurz"},
-                        {1312, "cbOptSofortkauf"}},
+                        {1312, "cbOptSofortkauf"},
+                        {4621, "gbSites"}},
                        {{"lblOWatchItemMin", "Minuten vor Ende Alarmieren"},
                         {"cbTaskbar", "Programm beim Minimieren in die Taskbar"}}};
 
