@@ -15,9 +15,9 @@
 #include "windowparts.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -354,12 +354,15 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("item address emptied") << 2 << "" << "Deutschland, Artikeladresse: Die Adresse ist leer.";
-        QTest::newRow("no scheme") << 3 << "www.ebay.de/usr/"
-                                   << "Deutschland, Verkäuferadresse: „www.ebay.de/usr/“ ist keine http- oder "
-                                      "https-Adresse.";
-        QTest::newRow("another site's home") << 1 << "" << "Deutschland, Startadresse: Die Site USA hat diese "
-                                                           "Startadresse bereits.";
+        QTest::newRow("item address emptied") << 2 << ""
+                                              << "Deutschland, Artikeladresse: Die Adresse ist leer.";
+        QTest::newRow("no scheme")
+            << 3 << "www.ebay.de/usr/"
+            << "Deutschland, Verkäuferadresse: „www.ebay.de/usr/“ ist keine http- oder "
+               "https-Adresse.";
+        QTest::newRow("another site's home") << 1 << ""
+                                             << "Deutschland, Startadresse: Die Site USA hat diese "
+                                                "Startadresse bereits.";
     }
 
     // A bad address keeps the dialog open with the cell in focus; Cancel then leaves the rows.
@@ -406,7 +409,9 @@ private slots:
         runOptions(
             *w,
             [&](TDlgOptions &dlg) {
-                child<QTableWidget>(dlg, "tblSites")->item(germanRow(dlg), 2)->setText(QStringLiteral("https://x.invalid/itm/"));
+                child<QTableWidget>(dlg, "tblSites")
+                    ->item(germanRow(dlg), 2)
+                    ->setText(QStringLiteral("https://x.invalid/itm/"));
             },
             false);
         const QList<SiteRow> after = siteRows(*w);

@@ -72,11 +72,12 @@ void OptionsPage::ShowOptions(int page)
         StoreSiteRows(m_services.db(), dlg.siteRowsBefore(), edited, &storeError, m_services.textFunction());
     dlg.store(settings);
     if (!sitesStored) {
-        m_services.ui().showMessageBox(FormatText(m_services.text(TextId::SitesNotStored).isEmpty()
-                                                      ? QStringLiteral("The site addresses could not be stored: %s")
-                                                      : m_services.text(TextId::SitesNotStored),
-                                                  {storeError}),
-                                       m_services.text(TextId::CaptionError), MbError);
+        m_services.ui().showMessageBox(
+            FormatText(m_services.text(TextId::SitesNotStored).isEmpty()
+                           ? QStringLiteral("The site addresses could not be stored: %s")
+                           : m_services.text(TextId::SitesNotStored),
+                       {storeError}),
+            m_services.text(TextId::CaptionError), MbError);
         // The table keeps the old home addresses: so does the choice.
         const QList<SiteRow> &before = dlg.siteRowsBefore();
         for (qsizetype r = 0; r < edited.size() && r < before.size(); ++r) {

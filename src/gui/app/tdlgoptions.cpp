@@ -13,13 +13,13 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QHeaderView>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -192,7 +192,8 @@ void TDlgOptions::buildGeneral(QWidget *tab)
     auto *gbSites = named(new QGroupBox(QStringLiteral("Sites"), tab), "gbSites");
     m_tblSites = named(new QTableWidget(0, SiteColumnCount, gbSites), "tblSites");
     m_tblSites->setHorizontalHeaderLabels({QStringLiteral("Land"), QStringLiteral("Startadresse"),
-                                           QStringLiteral("Artikeladresse"), QStringLiteral("Verkäuferadresse")});
+                                           QStringLiteral("Artikeladresse"),
+                                           QStringLiteral("Verkäuferadresse")});
     m_tblSites->verticalHeader()->hide();
     m_tblSites->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tblSites->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -33,8 +33,8 @@ namespace bidlark::gui {
 
 // The options dialog: the home site and the sites' addresses, the language, the currencies, the
 // automatic update, the proxy (with a connection test), the watch list and statistics numbers
-// and the order and visibility of the item list's columns. It edits a copy: the caller loads it from the settings
-// and, after OK, stores it back (OptionsPage::ShowOptions).
+// and the order and visibility of the item list's columns. It edits a copy: the caller loads it from the
+// settings and, after OK, stores it back (OptionsPage::ShowOptions).
 class TDlgOptions final : public QDialog
 {
     Q_OBJECT
