@@ -11,7 +11,6 @@
 #include "cli/listnumberscommand.h"
 #include "cli/treecommand.h"
 #include "cli/alarmscommand.h"
-#include "cli/alarmscommand.h"
 #include "cli/chartcommand.h"
 #include "cli/sitescommand.h"
 #include "cli/statscommand.h"
@@ -29,8 +28,6 @@ std::vector<std::unique_ptr<Command>> allCommands()
     c.push_back(std::make_unique<InfoCommand>());
     c.push_back(std::make_unique<TreeCommand>());
     c.push_back(std::make_unique<ItemsCommand>());
-    c.push_back(std::make_unique<AlarmsCommand>());
-    c.push_back(std::make_unique<WatchCommand>());
     c.push_back(std::make_unique<AlarmsCommand>());
     c.push_back(std::make_unique<WatchCommand>());
     c.push_back(std::make_unique<ChartCommand>());
