@@ -1,4 +1,5 @@
 #include "gui/alerts/tdlgalarm.h"
+#include "gui/app/dialogbuttons.h"
 
 #include "core/app/textids.h"
 
@@ -138,18 +139,11 @@ TDlgAlarm::TDlgAlarm(QWidget *parent) : QDialog(parent)
     timeRow->addStretch(1);
     layout->addWidget(m_timeGroup);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("pbOk"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_cancel->setObjectName(QStringLiteral("pbCancel"));
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
+    const DialogButtons buttons = makeOkCancelRow(this);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
+    layout->addLayout(buttons.row);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Selecting a kind, by the user or by setSettings, enables its inputs.
     connect(kinds, &QButtonGroup::idToggled, this, [this](int tag, bool checked) {

@@ -1,4 +1,5 @@
 #include "gui/analysis/chartpage.h"
+#include "gui/app/waitcursor.h"
 
 #include "core/app/language.h"
 #include "core/app/settings.h"
@@ -40,15 +41,6 @@ namespace bidlark::gui {
 
 namespace {
 
-// The hourglass for as long as the scope lives.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 const QColor Red(200, 40, 40);
 const QColor Green(40, 150, 60);

@@ -1,4 +1,5 @@
 #include "gui/analysis/tdlgauswfilter.h"
+#include "gui/app/dialogbuttons.h"
 
 #include "core/app/textids.h"
 #include "core/app/userinterface.h"
@@ -111,16 +112,11 @@ TDlgAuswFilter::TDlgAuswFilter(std::function<QString(int)> text, UserInterface &
     priceLayout->addWidget(m_to);
     layout->addWidget(m_priceGroup);
 
-    auto *buttons = new QHBoxLayout;
-    m_ok = named<QPushButton>("pbOk", QStringLiteral("OK"));
-    m_cancel = named<QPushButton>("pbCancel", QStringLiteral("Abbrechen"));
-    m_ok->setDefault(true);
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
+    const DialogButtons buttons = makeOkCancelRow(this);
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
+    layout->addLayout(buttons.row);
     connect(m_ok, &QPushButton::clicked, this, &TDlgAuswFilter::pbOkClick);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     m_typeAll->setChecked(true);
     m_statusAll->setChecked(true);

@@ -1,4 +1,5 @@
 #include "gui/exchange/exchangepage.h"
+#include "gui/app/waitcursor.h"
 
 #include "core/app/textformat.h"
 #include "core/app/textids.h"
@@ -21,14 +22,6 @@ namespace bidlark::gui {
 
 namespace {
 
-// The wait cursor for the length of a scope, also when it is left early.
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    Q_DISABLE_COPY_MOVE(WaitCursor)
-};
 
 } // namespace
 

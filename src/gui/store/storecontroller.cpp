@@ -1,4 +1,5 @@
 #include "gui/store/storecontroller.h"
+#include "gui/app/waitcursor.h"
 
 #include "core/analysis/itemfilter.h"
 #include "core/app/textformat.h"
@@ -21,15 +22,6 @@ namespace bidlark::gui {
 
 namespace {
 
-// The hourglass for as long as the scope lives, whatever way it is left.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
 
 // Suspends a widget's drawing for as long as the scope lives.
 class FrozenDrawing
