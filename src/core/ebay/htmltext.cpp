@@ -3,6 +3,7 @@
 #include "core/ebay/pagedecoding.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -94,8 +95,15 @@ int decodeEntityInto(const char16_t *s, qsizetype len, char16_t out[2])
             out[0] = u'&';
             return 1;
         }
-        if (nameLen >= 2 && nameLen <= 6) {
-            for (int k = 0; k < 96; ++k) {
+        if (nameLen >= 2 && nameLen <= 6 && name[0] < 128) {
+            // Only the names with the same first letter are compared.
+            static const auto byFirst = [] {
+                std::array<std::vector<quint8>, 128> index;
+                for (int k = 0; k < 96; ++k)
+                    index[static_cast<size_t>(LatinEntityNames[k][0])].push_back(static_cast<quint8>(k));
+                return index;
+            }();
+            for (const quint8 k : byFirst[name[0]]) {
                 if (equalsAscii(name, nameLen, LatinEntityNames[k])) {
                     out[0] = static_cast<char16_t>(160 + k);
                     return 1;
@@ -113,24 +121,71 @@ inline char16_t asciiUpper(T c)
     return (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 32) : static_cast<char16_t>(c);
 }
 
-// The first `c` in d[from, n), or -1.
-inline qsizetype findChar(const char16_t *d, qsizetype from, qsizetype n, char16_t c)
+// The first two letters of a block's tag name, lower case ("sc" for SCRIPT): every marker of
+// the block begins with "<" or "</" and them, most tags do not.
+struct TagStart
 {
-    const qsizetype idx = QStringView(d + from, n - from).indexOf(QChar(c));
-    return idx < 0 ? -1 : from + idx;
+    char16_t first;
+    char16_t second;
+};
+
+template<typename T>
+inline bool tagOf(const T *d, qsizetype i, qsizetype n, TagStart t)
+{
+    if (d[i] != '<')
+        return false;
+    if (i + 2 < n && (d[i + 1] | 0x20) == t.first && (d[i + 2] | 0x20) == t.second)
+        return true;
+    return i + 3 < n && d[i + 1] == '/' && (d[i + 2] | 0x20) == t.first && (d[i + 3] | 0x20) == t.second;
 }
-inline qsizetype findChar(const unsigned char *d, qsizetype from, qsizetype n, char16_t c)
+
+// The first i >= from with tagOf(d, i, n, t), or -1.
+inline qsizetype findTagOf(const char16_t *d, qsizetype from, qsizetype n, TagStart t)
 {
-    const void *hit = std::memchr(d + from, static_cast<int>(c), static_cast<size_t>(n - from));
-    return hit ? static_cast<const unsigned char *>(hit) - d : -1;
+    while (from < n) {
+        const qsizetype idx = QStringView(d + from, n - from).indexOf(QChar(u'<'));
+        if (idx < 0)
+            return -1;
+        const qsizetype at = from + idx;
+        if (tagOf(d, at, n, t))
+            return at;
+        from = at + 1;
+    }
+    return -1;
 }
-inline qsizetype findLastChar(const char16_t *d, qsizetype upTo, char16_t c)
+
+inline qsizetype findTagOf(const unsigned char *d, qsizetype from, qsizetype n, TagStart t)
 {
-    return QStringView(d, upTo + 1).lastIndexOf(QChar(c));
-}
-inline qsizetype findLastChar(const unsigned char *d, qsizetype upTo, char16_t c)
-{
-    return QByteArrayView(reinterpret_cast<const char *>(d), upTo + 1).lastIndexOf(static_cast<char>(c));
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i fold = _mm_set1_epi8(0x20);
+    const __m128i l1 = _mm_set1_epi8(static_cast<char>(t.first));
+    const __m128i l2 = _mm_set1_epi8(static_cast<char>(t.second));
+    for (; from + 19 <= n; from += 16) {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from));
+        const int lts = _mm_movemask_epi8(_mm_cmpeq_epi8(v0, lt));
+        if (!lts)
+            continue;
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from + 1));
+        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from + 2));
+        const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from + 3));
+        const __m128i f1 = _mm_or_si128(v1, fold);
+        const __m128i f2 = _mm_or_si128(v2, fold);
+        const __m128i f3 = _mm_or_si128(v3, fold);
+        const __m128i open = _mm_and_si128(_mm_cmpeq_epi8(f1, l1), _mm_cmpeq_epi8(f2, l2));
+        const __m128i close = _mm_and_si128(_mm_cmpeq_epi8(v1, slash),
+                                            _mm_and_si128(_mm_cmpeq_epi8(f2, l1), _mm_cmpeq_epi8(f3, l2)));
+        const int mask = lts & _mm_movemask_epi8(_mm_or_si128(open, close));
+        if (mask)
+            return from + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; from < n; ++from) {
+        if (tagOf(d, from, n, t))
+            return from;
+    }
+    return -1;
 }
 
 // True when the marker (upper-case ASCII) begins at p; only ASCII letters are folded, so
@@ -148,10 +203,10 @@ inline bool markerAt(const T *p, qsizetype avail, const char *marker, qsizetype 
 }
 
 template<typename T>
-qsizetype findMarker(const T *d, qsizetype from, qsizetype n, const char *marker, qsizetype len)
+qsizetype findMarker(const T *d, qsizetype from, qsizetype n, const char *marker, qsizetype len, TagStart letter)
 {
     while (from < n) {
-        const qsizetype at = findChar(d, from, n, u'<');
+        const qsizetype at = findTagOf(d, from, n, letter);
         if (at < 0)
             return -1;
         if (markerAt(d + at, n - at, marker, len))
@@ -162,18 +217,13 @@ qsizetype findMarker(const T *d, qsizetype from, qsizetype n, const char *marker
 }
 
 template<typename T>
-qsizetype findLastMarker(const T *d, qsizetype n, const char *marker, qsizetype len)
+qsizetype findLastMarker(const T *d, qsizetype n, const char *marker, qsizetype len, TagStart letter)
 {
-    qsizetype from = n - 1;
-    while (from >= 0) {
-        const qsizetype at = findLastChar(d, from, u'<');
-        if (at < 0)
-            return -1;
-        if (markerAt(d + at, n - at, marker, len))
-            return at;
-        from = at - 1;
-    }
-    return -1;
+    qsizetype last = -1;
+    for (qsizetype at = findMarker(d, 0, n, marker, len, letter); at >= 0;
+         at = findMarker(d, at + 1, n, marker, len, letter))
+        last = at;
+    return last;
 }
 
 // Removes start-marker ... end-marker blocks the way the program always did: repeatedly take
@@ -191,7 +241,9 @@ qsizetype removeBlocks(T *d, const qsizetype n, const char *startMarker, const c
 {
     const qsizetype startLen = static_cast<qsizetype>(std::strlen(startMarker));
     const qsizetype endLen = static_cast<qsizetype>(std::strlen(endMarker));
-    const qsizetype lastStart = findLastMarker<T>(d, n, startMarker, startLen);
+    // Both markers name the same tag: "<SCRIPT" and "</SCRIPT>".
+    const TagStart letter{static_cast<char16_t>(startMarker[1] | 0x20), static_cast<char16_t>(startMarker[2] | 0x20)};
+    const qsizetype lastStart = findLastMarker<T>(d, n, startMarker, startLen, letter);
     if (lastStart < 0)
         return n; // no start marker at all: even stray end markers stay
     qsizetype w = 0;
@@ -233,14 +285,14 @@ qsizetype removeBlocks(T *d, const qsizetype n, const char *startMarker, const c
             const qsizetype from = r + (k - w);
             if (from > lastStart)
                 break; // no start marker can follow: whatever is left stays
-            const qsizetype at = findChar(d, from, n, u'<');
+            const qsizetype at = findTagOf(d, from, n, letter);
             if (at < 0)
                 break;
             m = k + (at - from);
         }
         if (markerAtConceptual(m, startMarker, startLen)) {
             // A start marker always reaches into the unread text, and so does its end marker.
-            const qsizetype e = findMarker<T>(d, r + (m + startLen - w), n, endMarker, endLen);
+            const qsizetype e = findMarker<T>(d, r + (m + startLen - w), n, endMarker, endLen, letter);
             if (m >= w)
                 keepUpTo(m);
             else
@@ -306,6 +358,18 @@ public:
             m_data->resize(m_data->size() * 2);
         (*m_data)[m_size++] = c;
     }
+    // A run of ASCII characters that go into the line as they are.
+    template<typename T>
+    void putPlain(const T *s, qsizetype len)
+    {
+        const size_t need = m_size + static_cast<size_t>(len);
+        if (need > m_data->size())
+            m_data->resize(std::max(need, m_data->size() * 2));
+        char16_t *d = m_data->data() + m_size;
+        for (qsizetype i = 0; i < len; ++i)
+            d[i] = static_cast<char16_t>(s[i]);
+        m_size = need;
+    }
     // One character of page text as it goes into a line.
     void putText(char16_t c)
     {
@@ -347,6 +411,15 @@ private:
     bool *m_busy = nullptr;
     size_t m_size = 0;
 };
+
+// ASCII characters that go into a line unchanged and end no run: not "<", ">", "&", the
+// apostrophe, CR, LF or NUL.
+constexpr std::array<bool, 128> PlainAscii = [] {
+    std::array<bool, 128> t{};
+    for (int c = 0; c < 128; ++c)
+        t[static_cast<size_t>(c)] = c != '<' && c != '>' && c != '&' && c != '\'' && c != '\r' && c != '\n' && c != 0;
+    return t;
+}();
 
 // The page as characters: one UTF-16 unit at a time, as the text has always been read.
 struct Utf16Units
@@ -549,8 +622,16 @@ qsizetype scanLines(typename Src::Unit *page, qsizetype n, const LineSink &sink)
             continue;
         }
         if (c < 0x80) {
-            buf.putText(static_cast<char16_t>(c));
-            ++i;
+            if (!PlainAscii[c]) {
+                buf.putText(static_cast<char16_t>(c));
+                ++i;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < n && p[j] < 0x80 && PlainAscii[p[j]])
+                ++j;
+            buf.putPlain(p + i, j - i);
+            i = j;
             continue;
         }
         i += Src::step(p, i, n, ch, &count);

@@ -5,12 +5,14 @@
 #include "core/store/database.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace bidlark {
 
@@ -93,9 +95,9 @@ qint64 integerOrZero(const QString &text)
     return ok ? v : 0;
 }
 
-int offsetAt(const QDate &date, const QTime &time)
+int offsetAtSecs(qint64 secs)
 {
-    return QDateTime(date, time, Qt::UTC).toLocalTime().offsetFromUtc();
+    return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toLocalTime().offsetFromUtc();
 }
 
 } // namespace
@@ -108,23 +110,53 @@ double LocalTimeCache::toLocal(double utc)
     QTime time;
     if (!DayNumberToDateTime(utc, &date, &time))
         return UtcToLocal(utc);
-    const qint64 day = date.toJulianDay();
-    auto it = m_offsetOfDay.constFind(day);
-    if (it == m_offsetOfDay.constEnd()) {
-        // Offsets change at most once a day: the same offset at both ends and at noon holds
-        // for the whole day.
-        const int first = offsetAt(date, QTime(0, 0));
-        const bool same = first == offsetAt(date, QTime(12, 0)) && first == offsetAt(date, QTime(23, 59, 59));
-        it = m_offsetOfDay.insert(day, same ? first : Mixed);
-    }
-    const int offset = it.value();
+    const QDateTime at(date, time, Qt::UTC);
+    const int offset = offsetFor(at, date);
     if (offset == Mixed)
         return UtcToLocal(utc);
     // The same fields as toLocalTime() gives, without asking the zone again.
-    const QDateTime local = QDateTime(date, time, Qt::UTC).addSecs(offset);
+    const QDateTime local = at.addSecs(offset);
     if (!local.isValid())
         return UtcToLocal(utc);
     return DayNumberFromDateTime(local.date(), local.time());
+}
+
+int LocalTimeCache::offsetFor(const QDateTime &at, const QDate &date)
+{
+    const qint64 secs = at.toSecsSinceEpoch();
+    auto it = m_spans.upper_bound(secs);
+    if (it != m_spans.begin() && secs < std::prev(it)->second.end)
+        return std::prev(it)->second.offset;
+
+    if (!m_zoneRead) {
+        m_zone = QTimeZone::systemTimeZone();
+        m_zoneRead = true;
+    }
+    if (m_zone.isValid() && m_zone.hasTransitions()) {
+        // Between two transitions of the zone's data the offset is one; the system's own
+        // conversion is asked at both ends and in the middle, and only a span on which it
+        // agrees is taken as constant.
+        const QTimeZone::OffsetData before = m_zone.previousTransition(at.addSecs(1));
+        const QTimeZone::OffsetData after = m_zone.nextTransition(at);
+        if (before.atUtc.isValid() && after.atUtc.isValid()) {
+            const qint64 start = before.atUtc.toSecsSinceEpoch();
+            const qint64 end = after.atUtc.toSecsSinceEpoch();
+            if (start <= secs && secs < end) {
+                const int first = offsetAtSecs(start);
+                const bool same = first == offsetAtSecs(start + (end - start) / 2) && first == offsetAtSecs(end - 1);
+                m_spans.emplace(start, Span{end, same ? first : Mixed});
+                return same ? first : Mixed;
+            }
+        }
+    }
+    // Zone data without transitions around this time (UTC, or beyond what the data covers):
+    // spans of a calendar year, confirmed the same way.
+    const qint64 start = QDateTime(QDate(date.year(), 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    const qint64 end = QDateTime(QDate(date.year() + 1, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    const int first = offsetAtSecs(start);
+    const bool same = first == offsetAtSecs(start + (end - start) / 2) && first == offsetAtSecs(end - 1);
+    m_spans.emplace(start, Span{end, same ? first : Mixed});
+    return same ? first : Mixed;
 }
 
 ItemCellFormat ItemCellFormat::now(const QString &remainingFormat, const QLocale &locale)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -86,9 +90,10 @@ struct ItemRow
     std::array<double, TagCount> keys{}; // tags 3, 4 (reals), 7 to 9 (integers), 12 to 15 (day numbers)
 };
 
-// UTC day numbers to local time as UtcToLocal gives them, asking the time zone once per UTC day
-// instead of once per value (the zone lookup is most of a date cell's cost). A day in which the
-// offset changes is converted value by value.
+// UTC day numbers to local time as UtcToLocal gives them, asking the system's conversion (which
+// looks at the zone file on every call: most of a date cell's cost once) a few times per span
+// between two offset changes instead of once per value. A span the system does not confirm as
+// constant is converted value by value.
 class LocalTimeCache
 {
 public:
@@ -96,7 +101,16 @@ public:
 
 private:
     static constexpr int Mixed = 1 << 30;
-    QHash<qint64, int> m_offsetOfDay; // Julian day (UTC) to its offset in seconds, or Mixed
+    struct Span
+    {
+        qint64 end;  // seconds since 1970, UTC, exclusive
+        int offset;  // seconds, or Mixed
+    };
+    int offsetFor(const QDateTime &at, const QDate &date);
+
+    std::map<qint64, Span> m_spans; // by start, seconds since 1970 (UTC)
+    QTimeZone m_zone;
+    bool m_zoneRead = false;
 };
 
 // How rows turn into cell texts.
