@@ -1,4 +1,4 @@
-#include "cli/cli.h"
+#include "support/clirun.h"
 #include "core/alerts/pricealarms.h"
 #include "core/ebay/ebaydatetime.h"
 #include "store/storefixture.h"
@@ -18,19 +18,13 @@ class TestAlertsCli : public QObject
 
     int run(const QStringList &args, QString *out, QString *err = nullptr)
     {
-        QString o, e;
-        QTextStream os(&o), es(&e);
-        const QStringList all = QStringList{QStringLiteral("--db"), fx.db.fileName(), QStringLiteral("--ini"),
-                                            fx.dir->filePath(QStringLiteral("bidlark.ini"))}
-            + args;
-        const int rc = cli::run(all, os, es, fx.dir->filePath(QStringLiteral("bidlark-cli")));
-        os.flush();
-        es.flush();
+        const testing::CliRun r = testing::runCliOn(fx.db.fileName(), fx.dir->filePath(QStringLiteral("bidlark.ini")), args,
+                                                    fx.dir->filePath(QStringLiteral("bidlark-cli")));
         if (out)
-            *out = o;
+            *out = r.out;
         if (err)
-            *err = e;
-        return rc;
+            *err = r.err;
+        return r.code;
     }
 
     qint64 add(qint64 number, double price, double minutes, const QString &ended = QStringLiteral("N"), int type = 0)

@@ -1,4 +1,4 @@
-#include "cli/cli.h"
+#include "support/clirun.h"
 #include "core/ebay/ebaydatetime.h"
 #include "core/store/database.h"
 #include "core/store/schema.h"
@@ -41,20 +41,14 @@ class TestChartCli : public QObject
 
     int run(const QStringList &args, QString *out, QString *err = nullptr)
     {
-        QString o, e;
-        QTextStream os(&o), es(&e);
-        const QStringList all =
-            QStringList{QStringLiteral("--db"), m_dir->filePath(QStringLiteral("bidlark.db")),
-                        QStringLiteral("--ini"), m_dir->filePath(QStringLiteral("bidlark.ini"))} +
-            args;
-        const int rc = cli::run(all, os, es, m_dir->filePath(QStringLiteral("bidlark-cli")));
-        os.flush();
-        es.flush();
+        const testing::CliRun r =
+            testing::runCliOn(m_dir->filePath(QStringLiteral("bidlark.db")), m_dir->filePath(QStringLiteral("bidlark.ini")),
+                              args, m_dir->filePath(QStringLiteral("bidlark-cli")));
         if (out)
-            *out = o;
+            *out = r.out;
         if (err)
-            *err = e;
-        return rc;
+            *err = r.err;
+        return r.code;
     }
 
     QStringList lines(const QString &out) { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }

@@ -1,4 +1,4 @@
-#include "cli/cli.h"
+#include "support/clirun.h"
 #include "core/store/database.h"
 #include "core/store/schema.h"
 
@@ -9,23 +9,8 @@ using namespace bidlark;
 
 namespace {
 
-struct Run
-{
-    int code = 0;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList &args, const QString &programPath)
-{
-    Run r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = cli::run(args, out, err, programPath);
-    out.flush();
-    err.flush();
-    return r;
-}
+using Run = testing::CliRun;
+using testing::runCli;
 
 } // namespace
 

@@ -1,5 +1,5 @@
 #include "../store/legacydump.h"
-#include "cli/cli.h"
+#include "support/clirun.h"
 #include "core/store/sqlite2reader.h"
 
 #include <QCryptographicHash>
@@ -10,23 +10,8 @@ using namespace bidlark;
 
 namespace {
 
-struct Run
-{
-    int code = 0;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList &args, const QString &programPath)
-{
-    Run r;
-    QTextStream out(&r.out);
-    QTextStream err(&r.err);
-    r.code = cli::run(args, out, err, programPath);
-    out.flush();
-    err.flush();
-    return r;
-}
+using Run = testing::CliRun;
+using testing::runCli;
 
 QByteArray fileHash(const QString &file)
 {

@@ -1,5 +1,5 @@
 #include "../store/storefixture.h"
-#include "cli/cli.h"
+#include "support/clirun.h"
 
 #include <QFile>
 #include <QtTest>
@@ -17,19 +17,13 @@ class TestExchangeCli : public QObject
 
     int run(const QStringList &args, QString *out = nullptr, QString *err = nullptr)
     {
-        QString o, e;
-        QTextStream os(&o), es(&e);
-        const QStringList all = QStringList{QStringLiteral("--db"), fx.db.fileName(), QStringLiteral("--ini"),
-                                            fx.dir->filePath(QStringLiteral("bidlark.ini"))}
-            + args;
-        const int rc = cli::run(all, os, es, fx.dir->filePath(QStringLiteral("bidlark-cli")));
-        os.flush();
-        es.flush();
+        const testing::CliRun r = testing::runCliOn(fx.db.fileName(), fx.dir->filePath(QStringLiteral("bidlark.ini")), args,
+                                                    fx.dir->filePath(QStringLiteral("bidlark-cli")));
         if (out)
-            *out = o;
+            *out = r.out;
         if (err)
-            *err = e;
-        return rc;
+            *err = r.err;
+        return r.code;
     }
     QString path(const QString &name) const { return fx.dir->filePath(name); }
 

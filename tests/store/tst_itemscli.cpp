@@ -1,4 +1,4 @@
-#include "cli/cli.h"
+#include "support/clirun.h"
 #include "core/app/language.h"
 #include "core/store/itemlistquery.h"
 #include "storefixture.h"
@@ -20,19 +20,13 @@ class TestItemsCli : public QObject
 
     int run(const QStringList &args, QString *out, QString *err = nullptr)
     {
-        QString o, e;
-        QTextStream os(&o), es(&e);
-        const QStringList all = QStringList{QStringLiteral("--db"), fx.db.fileName(), QStringLiteral("--ini"),
-                                            fx.dir->filePath(QStringLiteral("bidlark.ini"))}
-            + args;
-        const int rc = cli::run(all, os, es, fx.dir->filePath(QStringLiteral("bidlark-cli")));
-        os.flush();
-        es.flush();
+        const testing::CliRun r = testing::runCliOn(fx.db.fileName(), fx.dir->filePath(QStringLiteral("bidlark.ini")), args,
+                                                    fx.dir->filePath(QStringLiteral("bidlark-cli")));
         if (out)
-            *out = o;
+            *out = r.out;
         if (err)
-            *err = e;
-        return rc;
+            *err = r.err;
+        return r.code;
     }
 
     QStringList column(const QString &out, int tag)
