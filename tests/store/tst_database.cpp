@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(column(db, QStringLiteral("select name from sqlite_master where type = 'table' order by name")),
                  (QStringList{QStringLiteral("ebayurls"), QStringLiteral("item"), QStringLiteral("kategorie"), QStringLiteral("produkt")}));
         QCOMPARE(column(db, QStringLiteral("select name from sqlite_master where type = 'index' order by name")),
-                 (QStringList{QStringLiteral("xende"), QStringLiteral("xkat_id"), QStringLiteral("xnummer"), QStringLiteral("xoffen"),
+                 (QStringList{QStringLiteral("xalarm"), QStringLiteral("xende"), QStringLiteral("xkat_id"), QStringLiteral("xnummer"), QStringLiteral("xoffen"),
                               QStringLiteral("xprodukt_ende"), QStringLiteral("xprodukt_id")}));
         QCOMPARE(column(db, QStringLiteral("select country from ebayurls order by rowid")),
                  (QStringList{QStringLiteral("USA"), QStringLiteral("Deutschland")}));
@@ -181,6 +181,7 @@ private slots:
             QCOMPARE(Schema::openDatabase(db, m_file, m_ui, langText), Schema::OpenResult::Ok);
             QVERIFY(db.exec(QStringLiteral("drop index xprodukt_ende")));
             QVERIFY(db.exec(QStringLiteral("drop index xoffen")));
+            QVERIFY(db.exec(QStringLiteral("drop index xalarm")));
             for (int id = 1; id <= 6; ++id)
                 QVERIFY(db.exec(QStringLiteral("insert into item (id, nummer, beendet, ende, produkt_id) values (%1, %2, '%3', %4, 1)")
                                     .arg(id)
@@ -191,8 +192,9 @@ private slots:
         Database db;
         QCOMPARE(Schema::openDatabase(db, m_file, m_ui, langText), Schema::OpenResult::Ok);
         QVERIFY(m_ui.plain.isEmpty());
-        QCOMPARE(column(db, QStringLiteral("select name from sqlite_master where type = 'index' and name in ('xprodukt_ende', 'xoffen') order by name")),
-                 (QStringList{QStringLiteral("xoffen"), QStringLiteral("xprodukt_ende")}));
+        QCOMPARE(column(db, QStringLiteral("select name from sqlite_master where type = 'index' and name in "
+                                           "('xprodukt_ende', 'xoffen', 'xalarm') order by name")),
+                 (QStringList{QStringLiteral("xalarm"), QStringLiteral("xoffen"), QStringLiteral("xprodukt_ende")}));
         QString listPlan;
         db.exec(QStringLiteral("explain query plan select i.nummer from item i, produkt p where i.produkt_id = p.oid "
                                "and i.produkt_id = 1 order by ende desc"),

@@ -142,6 +142,31 @@ inline bool tagOf(const T *d, qsizetype i, qsizetype n, TagStart t)
 // The first i >= from with tagOf(d, i, n, t), or -1.
 inline qsizetype findTagOf(const char16_t *d, qsizetype from, qsizetype n, TagStart t)
 {
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi16('<');
+    const __m128i slash = _mm_set1_epi16('/');
+    const __m128i fold = _mm_set1_epi16(0x20);
+    const __m128i l1 = _mm_set1_epi16(static_cast<short>(t.first));
+    const __m128i l2 = _mm_set1_epi16(static_cast<short>(t.second));
+    for (; from + 11 <= n; from += 8) {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from));
+        const int lts = _mm_movemask_epi8(_mm_cmpeq_epi16(v0, lt));
+        if (!lts)
+            continue;
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from + 1));
+        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from + 2));
+        const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from + 3));
+        const __m128i f1 = _mm_or_si128(v1, fold);
+        const __m128i f2 = _mm_or_si128(v2, fold);
+        const __m128i f3 = _mm_or_si128(v3, fold);
+        const __m128i open = _mm_and_si128(_mm_cmpeq_epi16(f1, l1), _mm_cmpeq_epi16(f2, l2));
+        const __m128i close = _mm_and_si128(_mm_cmpeq_epi16(v1, slash),
+                                            _mm_and_si128(_mm_cmpeq_epi16(f2, l1), _mm_cmpeq_epi16(f3, l2)));
+        const int mask = lts & _mm_movemask_epi8(_mm_or_si128(open, close));
+        if (mask)
+            return from + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+    }
+#endif
     while (from < n) {
         const qsizetype idx = QStringView(d + from, n - from).indexOf(QChar(u'<'));
         if (idx < 0)

@@ -197,6 +197,16 @@ QString DecodeWindows1252(const QByteArray &bytes)
     char16_t *d = nullptr;
     const auto *s = reinterpret_cast<const unsigned char *>(bytes.constData());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
+        // Pages are mostly ASCII: skip eight bytes at a time.
+        while (i + 8 <= bytes.size()) {
+            quint64 word;
+            std::memcpy(&word, s + i, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
+        if (i >= bytes.size())
+            break;
         const unsigned char c = s[i];
         if (c >= 0x80 && c < 0xA0) {
             if (!d)

@@ -169,6 +169,9 @@ void ensureIndexes(Database &db)
     // The update run selects the open items: a small index holding only those rows (in table
     // order, so the run still meets them in the order it always did) spares reading the table.
     db.exec(QStringLiteral("create index if not exists xoffen on item (id, nummer, ende) where beendet = 'N'"));
+    // The price-alarm check (at start-up and once a minute) starts from the products with an
+    // alarm; without this it read every item of the table first.
+    db.exec(QStringLiteral("create index if not exists xalarm on produkt (alarm_on)"));
 }
 
 OpenResult openDatabase(Database &db, const QString &fileName, UserInterface &ui,

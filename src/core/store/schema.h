@@ -32,8 +32,9 @@ void repairUrlPrefixes(Database &db);
 bool checkItemTable(Database &db, UserInterface &ui, const QString &question, const QString &caption);
 bool checkProductTable(Database &db, UserInterface &ui, const QString &question, const QString &caption);
 
-// Indexes the item list and the update run need, created when missing so that files of
-// older versions get them too: the items of a product by end time, and the items not ended.
+// Indexes the item list, the update run and the price-alarm check need, created when missing so
+// that files of older versions get them too: the items of a product by end time, the items not
+// ended, and the products by their alarm switch.
 // Their errors are not reported (a file that takes no writes still opens and works, slower).
 void ensureIndexes(Database &db);
 
