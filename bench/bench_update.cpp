@@ -1,7 +1,13 @@
-// The update run against a local fake site, next to plain sequential GETs of the same pages:
-// what the run adds per item (parsing, the row statement, the bookkeeping) over the bare
-// download. Reported as counters plain_ms, update_ms and ratio (update / plain), each the median
-// of the passes (a pass runs the plain GETs, then the update run).
+// The update run against a local fake site, next to plain sequential GETs of the same pages with
+// the same client: what the run adds per item (selecting the open items, reading the page, the
+// row statement, the bookkeeping) over the bare download. Reported as counters plain_ms,
+// update_ms and ratio (update / plain), each the median of the passes (a pass runs the plain
+// GETs, then the update run).
+//
+// The pages are realistic item pages of about 60 KB (scripts, styles, a long description). With
+// BIDLARK_BENCH_DB set, the run works on a copy of that database (the generator's million items,
+// all marked ended) holding the 1,000 open items besides; without it, on a table of the 1,000
+// items alone.
 #include "core/ebay/updaterun.h"
 #include "core/ebay/webclient.h"
 #include "core/store/database.h"
@@ -14,11 +20,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 using namespace bidlark;
@@ -26,6 +32,33 @@ using namespace bidlark;
 namespace {
 
 constexpr int kItems = 1000;
+
+// The fake site's item page grown to about 60 KB the way real pages of the time were: scripts
+// and a style block in the head, a long description with markup and entities after the fields.
+QByteArray realisticPage(const FakeItem &item, int seed)
+{
+    QByteArray page = item.page();
+    QByteArray head;
+    for (int s = 0; s < 6; ++s) {
+        head += "<SCRIPT language=\"JavaScript\">\n<!--\nvar ebayPage = { id: " + QByteArray::number(s + seed)
+            + ", name: \"ViewItem\" };\nfunction openWin(u) { if (u.length > 0) { window.open(u, \"w\", "
+              "\"width=400,height=300\"); } }\ndocument.write('<img src=\"pixel.gif\" width=1 height=1>');\n//-->\n"
+              "</SCRIPT>\n";
+    }
+    head += "<style type=\"text/css\">\n<!-- td { font-family: Arial; font-size: 10pt } -->\n</style>\n";
+    page.replace("</head>", QByteArray(head + "</head>"));
+    QByteArray description = "<table width=\"100%\"><tr><td>\n";
+    for (int i = 0; description.size() + page.size() < 60 * 1024; ++i) {
+        description += "<p><font face=\"Arial\" size=\"2\" color=\"#000080\">Paragraph " + QByteArray::number(i)
+            + ": this guitar was played for years &ndash; it comes with its case, strings &amp; strap. "
+              "Shipping &nbsp;to Europe &euro; 15, worldwide US $25. See the <a "
+              "href=\"http://pages.example.test/photo.html\">photos</a>.</font></p>\n"
+              "<table><tr><td>Condition</td><td>&nbsp;</td><td>very good&#33;</td></tr></table>\n";
+    }
+    description += "</td></tr></table>\n";
+    page.replace("</body>", QByteArray(description + "</body>"));
+    return page;
+}
 
 struct Setup
 {
@@ -36,10 +69,22 @@ struct Setup
 
     bool init()
     {
-        if (!dir.isValid() || !db.open(dir.filePath(QStringLiteral("bench.db"))) || !site.start())
+        if (!dir.isValid() || !site.start())
+            return false;
+        const QString file = dir.filePath(QStringLiteral("bench.db"));
+        const char *big = std::getenv("BIDLARK_BENCH_DB");
+        if (big && !QFile::copy(QString::fromLocal8Bit(big), file))
+            return false;
+        if (!db.open(file))
             return false;
         db.setUserInterface(&ui);
-        Schema::create(db);
+        if (big) {
+            // Only the items added below are open; the million others are the table around them.
+            db.exec(QStringLiteral("update item set beendet = 'Y' where beendet = 'N'"));
+        } else {
+            Schema::create(db);
+        }
+        Schema::ensureIndexes(db); // as the program's opening does
         db.begin();
         for (int i = 0; i < kItems; ++i) {
             const QString n = QString::number(100000 + i);
@@ -50,30 +95,37 @@ struct Setup
             item.number = n;
             item.price = QStringLiteral("%1.50").arg(i % 97);
             item.bids = i % 13;
-            site.setItem(item);
+            FakeSite::Response response;
+            response.body = realisticPage(item, i);
+            site.setItemResponse(n, response);
         }
         return db.commit();
     }
 
-    double plainGets(QNetworkAccessManager &nam)
+    // The same pages fetched one after the other by the run's own client, nothing read from them.
+    double plainGets(WebClient &client)
     {
+        QObject context;
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < kItems; ++i) {
-            QNetworkRequest request(QUrl(site.itemPrefix() + QString::number(100000 + i)));
-            QNetworkReply *reply = nam.get(request);
             QEventLoop loop;
-            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            loop.exec();
-            benchmark::DoNotOptimize(reply->readAll());
-            reply->deleteLater();
+            bool done = false;
+            client.get(site.itemPrefix() + QString::number(100000 + i), &context, [&](const FetchResult &r) {
+                benchmark::DoNotOptimize(r.body.size());
+                done = true;
+                loop.quit();
+            });
+            if (!done)
+                loop.exec();
         }
         return t.nsecsElapsed() / 1e6;
     }
 
     double updateRun(WebClient &client)
     {
-        db.exec(QStringLiteral("update item set beendet = 'N', preis = 1.0"));
+        db.exec(QStringLiteral("update item set beendet = 'N', preis = 1.0 where nummer between 100000 and %1")
+                    .arg(100000 + kItems - 1));
         UpdateRun run(db, ui, client);
         run.setDownloadPrefix(site.itemPrefix());
         QEventLoop loop;
@@ -96,13 +148,12 @@ void BM_UpdateRunVsPlainGets(benchmark::State &state)
         state.SkipWithError("set-up failed");
         return;
     }
-    QNetworkAccessManager nam;
     WebClient client;
     std::vector<double> plain;
     std::vector<double> update;
     std::vector<double> ratio;
     for (auto _ : state) {
-        const double p = s.plainGets(nam);
+        const double p = s.plainGets(client);
         const double u = s.updateRun(client);
         if (u < 0) {
             state.SkipWithError("the run did not update every item");

@@ -39,6 +39,8 @@ run() { # benchmark binary, filter, output file
 
 run bench_itemlist 'FillInWindow|QueryAndCells|BareSql' "$work/itemlist.json"
 run bench_pagereading 'scanForTags|bytesToLines|htmlToLines/|parseItemPage' "$work/pages.json"
+run bench_startup 'Process' "$work/startup.json"
+"$bin/bench_update" --benchmark_format=json >"$work/update.json" 2>/dev/null
 
 # bidlark-cli lines over 5 MB and 50 MB of the test fixtures' item pages: whole process, peak memory.
 cat "$root"/tests/ebay/data/*.html >"$work/one.html"
@@ -48,9 +50,15 @@ for size in 5 50; do
         cat "$work/one.html" "$work/one.html" "$work/one.html" "$work/one.html" >>"$work/page$size.html"
     done
     for i in 1 2 3 4 5; do
-        /usr/bin/time -f '%e %M' "$bin/bidlark-cli" lines "$work/page$size.html" 2>>"$work/cli$size.txt" >/dev/null
+        start=$(date +%s%N)
+        /usr/bin/time -f '%M' -o "$work/rss.txt" "$bin/bidlark-cli" lines "$work/page$size.html" >/dev/null
+        end=$(date +%s%N)
+        echo "$(( (end - start) / 1000 )) $(cat "$work/rss.txt")" >>"$work/cli$size.txt"
     done
 done
+# What the process holds with a page of nothing: the libraries, not the page.
+printf '<p>x</p>' >"$work/empty.html"
+/usr/bin/time -f '%M' -o "$work/base.txt" "$bin/bidlark-cli" lines "$work/empty.html" >/dev/null
 
 python3 - "$work" <<'EOF'
 import json, os, statistics, sys
@@ -99,16 +107,40 @@ for key, label in (("page60k", "60 KB"), ("pages5m", "5 MB"), ("pages50m", "50 M
         "%.0f MB/s" % rate(old) if old else "", "%.0f MB/s" % rate(parse) if parse else ""))
 print()
 
+starts = medians("startup.json")
+print("Start-up, whole process to the first painted frame (median wall time)")
+print()
+print("| Database | Time |")
+print("|---|---|")
+for key, label in (("BM_StartUp_Process_NewUser", "a new user (created)"), ("BM_StartUp_Process_BigDatabase", "one million items")):
+    b = starts.get(key + "/manual_time")
+    if b:
+        print("| %s | %.0f ms |" % (label, ms(b)))
+print()
+
+upd = json.load(open(os.path.join(work, "update.json")))["benchmarks"][0]
+print("Update run, 1,000 items of 60 KB pages (median of seven passes; floor: plain sequential GETs")
+print("of the same pages with the same client)")
+print()
+print("| Plain GETs (floor) | Update run | Ratio |")
+print("|---|---|---|")
+print("| %.0f ms | %.0f ms | %.2f |" % (upd["plain_ms"], upd["update_ms"], upd["ratio"]))
+print()
+
 print("bidlark-cli lines, whole process (median of five)")
 print()
-print("| Page | Time | Throughput | Peak memory | Peak / page |")
-print("|---|---|---|---|---|")
+base = int(open(os.path.join(work, "base.txt")).read().split()[0]) / 1024.0
+print("| Page | Time | Throughput | Peak memory | Peak / page | (Peak - empty page) / page |")
+print("|---|---|---|---|---|---|")
 for size in (5, 50):
     runs = [l.split() for l in open(os.path.join(work, "cli%d.txt" % size)) if l.strip()]
-    secs = statistics.median(float(r[0]) for r in runs)
+    secs = statistics.median(int(r[0]) for r in runs) / 1e6
     peak = statistics.median(int(r[1]) for r in runs) / 1024.0
     page = os.path.getsize(os.path.join(work, "page%d.html" % size)) / 1048576.0
-    print("| %.1f MB | %.2f s | %.0f MB/s | %.0f MiB | %.2f |" % (page, secs, page / max(secs, 1e-9), peak, peak / page))
+    print("| %.1f MiB | %.0f ms | %.0f MB/s | %.0f MiB | %.2f | %.2f |"
+          % (page, secs * 1000, page * 1.048576 / max(secs, 1e-9), peak, peak / page, (peak - base) / page))
+print()
+print("An empty page: %.0f MiB (the program and its libraries)." % base)
 EOF
 echo
 echo "Load at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
