@@ -134,8 +134,12 @@ int ItemListView::fittingWidth(int column) const
     // most of a fill). The font's advances rank the cells instead, and only the widest few go
     // through the delegate; all cells of a column share its font, margins and decoration.
     const QFontMetrics fm(font());
-    std::array<int, 256> advance;
-    advance.fill(-1);
+    if (!m_advanceValid || m_advanceFont != font()) {
+        m_advance.fill(-1);
+        m_advanceFont = font();
+        m_advanceValid = true;
+    }
+    std::array<int, 256> &advance = m_advance;
     auto estimate = [&](const QString &text) {
         int w = 0;
         for (const QChar ch : text) {

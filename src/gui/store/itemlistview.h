@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFont>
 #include <QTreeView>
+
+#include <array>
 
 namespace bidlark::gui {
 
@@ -57,6 +60,11 @@ private:
     int m_sortColumn = -1;
     int m_sortDirection = -1;
     bool m_sized = false; // a fill with rows has sized the columns
+    // Advances of the characters 0 to 255 in the list's font (-1: not measured yet), kept
+    // from fill to fill while the font stays.
+    mutable std::array<int, 256> m_advance{};
+    mutable QFont m_advanceFont;
+    mutable bool m_advanceValid = false;
 };
 
 } // namespace bidlark::gui
