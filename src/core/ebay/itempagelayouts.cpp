@@ -9,6 +9,12 @@
 #include "core/ebay/itempagetoday.h"
 #include "core/ebay/pagedecoding.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace bidlark {
 
 namespace {
@@ -134,6 +140,140 @@ QString NoItemPageSaveMessage(const QString &number, const QString &reason, cons
                           number, reason, text);
 }
 
+namespace {
+
+using PageText = std::function<const QString &()>;
+
+// Today's layout shows itself only through markup holding one of these texts (the canonical or
+// og:url link, its title and price classes, a JSON-LD block); without them the tag list of the
+// page is not needed. The case-blind texts are cut to letters no other character folds into.
+constexpr const char *TodayTextsAnyCase[] = {"canon", "og:url", "ld+j"};
+constexpr const char *TodayTexts[] = {"x-item-title__mainTitle", "x-price-primary"};
+
+bool mayShowTodaySigns(QStringView page)
+{
+    for (const char *t : TodayTextsAnyCase) {
+        if (page.contains(QLatin1StringView(t), Qt::CaseInsensitive))
+            return true;
+    }
+    for (const char *t : TodayTexts) {
+        if (page.contains(QLatin1StringView(t)))
+            return true;
+    }
+    return false;
+}
+
+bool bytesAre(const char *d, qsizetype room, const char *t, bool anyCase)
+{
+    const qsizetype len = static_cast<qsizetype>(std::strlen(t));
+    if (room < len)
+        return false;
+    for (qsizetype k = 0; k < len; ++k) {
+        const char c = d[k];
+        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+        if ((anyCase ? lower : c) != t[k])
+            return false;
+    }
+    return true;
+}
+
+bool todayTextAt(const char *d, qsizetype room)
+{
+    for (const char *t : TodayTextsAnyCase) {
+        if (bytesAre(d, room, t, true))
+            return true;
+    }
+    for (const char *t : TodayTexts) {
+        if (bytesAre(d, room, t, false))
+            return true;
+    }
+    return false;
+}
+
+// The same on the bytes of a Windows-1252 or UTF-8 page. Only where the first two bytes of one
+// of the texts meet (letters folded) is the whole text compared; 16 places at a time.
+bool mayShowTodaySigns(QByteArrayView body)
+{
+    const char *d = body.data();
+    const qsizetype n = body.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i fold = _mm_set1_epi8(0x20);
+    const auto pair = [](__m128i x, __m128i y, char first, char second) {
+        return _mm_and_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(first)), _mm_cmpeq_epi8(y, _mm_set1_epi8(second)));
+    };
+    for (; i + 17 <= n; i += 16) {
+        const __m128i x = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i)), fold);
+        const __m128i y = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i + 1)), fold);
+        const __m128i hits = _mm_or_si128(_mm_or_si128(pair(x, y, 'c', 'a'), pair(x, y, 'o', 'g')),
+                                          _mm_or_si128(pair(x, y, 'l', 'd'), pair(x, y, 'x', '-')));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (todayTextAt(d + i + bit, n - i - bit))
+                return true;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        const char c = static_cast<char>(d[i] | 0x20);
+        if ((c == 'c' || c == 'o' || c == 'l' || c == 'x') && todayTextAt(d + i, n - i))
+            return true;
+    }
+    return false;
+}
+
+// The 2007-2008 and the original layout, which read the lines; the decoded page is asked for
+// only where a reader needs it.
+ItemPageReading readOlderLayouts(const QStringList &lines, const PageText &page)
+{
+    ItemPageReading r;
+    if (ItemPage2008::HasSigns(lines)) {
+        r.layout = ItemPageLayout::Listing2008;
+        r.result = ItemPage2008::Read(page(), lines);
+        return r;
+    }
+    // The original layout, by ParseItemPage's own steps on the lines made above.
+    r.layout = ItemPageLayout::Original;
+    switch (ClassifyItemPage(lines)) {
+    case ItemPageKind::NoSuchItem:
+        r.result.status = ItemPageResult::Status::InvalidItem;
+        break;
+    case ItemPageKind::Unavailable:
+        r.result.status = ItemPageResult::Status::TmpUnavailable;
+        break;
+    case ItemPageKind::Unknown:
+        r.result.status = ItemPageResult::Status::UnknownPage;
+        break;
+    case ItemPageKind::Auction:
+    case ItemPageKind::FixedPrice:
+        r.result = ReadItemFields(lines);
+        break;
+    }
+    return r;
+}
+
+ItemPageReading finishReading(ItemPageReading r, const QStringList &lines, const PageText &page)
+{
+    if (r.layout == ItemPageLayout::Original && r.result.status == ItemPageResult::Status::UnknownPage
+        && ItemPage2008::SaysItemRemoved(lines)) {
+        r.layout = ItemPageLayout::Listing2008;
+        r.result.status = ItemPageResult::Status::InvalidItem;
+        return r;
+    }
+    if (r.result.status == ItemPageResult::Status::UnknownPage) {
+        const QString why = NoItemPageReason(page(), lines);
+        if (!why.isEmpty())
+            return noItemPage(why);
+    }
+    if (r.result.isItem())
+        r.result.item[ParsedItem::Number] = TrimmedItemNumber(r.result.item[ParsedItem::Number]);
+    return r;
+}
+
+} // namespace
+
 ItemPageReading ReadItemPageAnyLayout(const QString &page, const QUrl &address)
 {
     const QString reason = addressReason(address);
@@ -143,53 +283,45 @@ ItemPageReading ReadItemPageAnyLayout(const QString &page, const QUrl &address)
     QString flat = page;
     QStringList lines;
     HtmlToLines(flat, lines);
+    flat.clear();
 
-    ItemPageReading r;
-    const PageMarkup markup(page);
-    if (ItemPageToday::HasSigns(markup)) {
-        r.layout = ItemPageLayout::Today;
-        r.result = ItemPageToday::Read(page, markup, lines);
-    } else if (ItemPage2008::HasSigns(lines)) {
-        r.layout = ItemPageLayout::Listing2008;
-        r.result = ItemPage2008::Read(page, lines);
-    } else {
-        // The original layout, by ParseItemPage's own steps on the lines made above.
-        r.layout = ItemPageLayout::Original;
-        switch (ClassifyItemPage(lines)) {
-        case ItemPageKind::NoSuchItem:
-            r.result.status = ItemPageResult::Status::InvalidItem;
-            break;
-        case ItemPageKind::Unavailable:
-            r.result.status = ItemPageResult::Status::TmpUnavailable;
-            break;
-        case ItemPageKind::Unknown:
-            r.result.status = ItemPageResult::Status::UnknownPage;
-            break;
-        case ItemPageKind::Auction:
-        case ItemPageKind::FixedPrice:
-            r.result = ReadItemFields(lines);
-            break;
+    const PageText text = [&page]() -> const QString & { return page; };
+    if (mayShowTodaySigns(page)) {
+        const PageMarkup markup(page);
+        if (ItemPageToday::HasSigns(markup)) {
+            ItemPageReading r;
+            r.layout = ItemPageLayout::Today;
+            r.result = ItemPageToday::Read(page, markup, lines);
+            return finishReading(std::move(r), lines, text);
         }
     }
-    if (r.layout == ItemPageLayout::Original && r.result.status == ItemPageResult::Status::UnknownPage
-        && ItemPage2008::SaysItemRemoved(lines)) {
-        r.layout = ItemPageLayout::Listing2008;
-        r.result.status = ItemPageResult::Status::InvalidItem;
-        return r;
-    }
-    if (r.result.status == ItemPageResult::Status::UnknownPage) {
-        const QString why = NoItemPageReason(page, lines);
-        if (!why.isEmpty())
-            return noItemPage(why);
-    }
-    if (r.result.isItem())
-        r.result.item[ParsedItem::Number] = TrimmedItemNumber(r.result.item[ParsedItem::Number]);
-    return r;
+    return finishReading(readOlderLayouts(lines, text), lines, text);
 }
 
 ItemPageReading ReadItemPageAnyLayoutBytes(const QByteArray &body, const QByteArray &contentType, const QUrl &address)
 {
-    return ReadItemPageAnyLayout(DecodePage(body, contentType), address);
+    // Pages of the older layouts are flattened straight from their bytes; the decoded page is
+    // made only when a reader or the no-item-page check asks for it.
+    qsizetype offset = 0;
+    if (!addressReason(address).isEmpty() || PageEncodingOf(body, contentType, &offset) == PageEncoding::Other
+        || mayShowTodaySigns(QByteArrayView(body)))
+        return ReadItemPageAnyLayout(DecodePage(body, contentType), address);
+
+    QByteArray cut = body; // the flattening cuts script and title blocks out in place
+    QStringList lines;
+    HtmlBytesToLines(cut, contentType, [&lines](QStringView line) { lines.append(line.toString()); });
+    cut.clear();
+
+    QString decoded;
+    bool haveDecoded = false;
+    const PageText text = [&]() -> const QString & {
+        if (!haveDecoded) {
+            decoded = DecodePage(body, contentType);
+            haveDecoded = true;
+        }
+        return decoded;
+    };
+    return finishReading(readOlderLayouts(lines, text), lines, text);
 }
 
 } // namespace bidlark
