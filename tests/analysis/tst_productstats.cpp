@@ -16,9 +16,9 @@ namespace {
 // ended, type, bought now, begin, end, reserve; "~" stands for NULL.
 using Row = QStringList;
 
-Row row(const QString &spec)
+Row row(const QString &fields)
 {
-    return spec.split(QLatin1Char(','));
+    return fields.split(QLatin1Char(','));
 }
 
 // The rows of one product as the list shows them, each row's cells joined with "|".
