@@ -39,6 +39,35 @@ constexpr const char *LatinEntityNames[96] = {
     "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
     "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
 
+// The Latin-1 names packed into a number (one byte a letter, the length on top) in a small open-addressed table,
+// so an entity is looked up without comparing names one by one.
+struct LatinEntitySlot
+{
+    quint64 key = 0;
+    char16_t code = 0;
+};
+
+constexpr quint64 entitySlot(quint64 key)
+{
+    return ((key * 0x9E3779B97F4A7C15ull) >> 56) & 0xFF;
+}
+
+constexpr std::array<LatinEntitySlot, 256> LatinEntityTable = [] {
+    std::array<LatinEntitySlot, 256> t{};
+    for (int k = 0; k < 96; ++k) {
+        quint64 key = 0;
+        quint64 len = 0;
+        for (const char *c = LatinEntityNames[k]; *c; ++c, ++len)
+            key = (key << 8) | static_cast<unsigned char>(*c);
+        key |= len << 56;
+        quint64 slot = entitySlot(key);
+        while (t[slot].key != 0)
+            slot = (slot + 1) % t.size();
+        t[slot] = LatinEntitySlot{key, static_cast<char16_t>(160 + k)};
+    }
+    return t;
+}();
+
 bool equalsAscii(const char16_t *s, qsizetype len, const char *ascii)
 {
     for (qsizetype i = 0; i < len; ++i) {
@@ -95,19 +124,22 @@ int decodeEntityInto(const char16_t *s, qsizetype len, char16_t out[2])
             out[0] = u'&';
             return 1;
         }
-        if (nameLen >= 2 && nameLen <= 6 && name[0] < 128) {
-            // Only the names with the same first letter are compared.
-            static const auto byFirst = [] {
-                std::array<std::vector<quint8>, 128> index;
-                for (int k = 0; k < 96; ++k)
-                    index[static_cast<size_t>(LatinEntityNames[k][0])].push_back(static_cast<quint8>(k));
-                return index;
-            }();
-            for (const quint8 k : byFirst[name[0]]) {
-                if (equalsAscii(name, nameLen, LatinEntityNames[k])) {
-                    out[0] = static_cast<char16_t>(160 + k);
+        if (nameLen >= 2 && nameLen <= 6) {
+            quint64 key = 0;
+            unsigned above = 0; // any character beyond ASCII spoils the key
+            for (qsizetype k = 0; k < nameLen; ++k) {
+                above |= name[k] & 0xFF80u;
+                key = (key << 8) | (name[k] & 0x7Fu);
+            }
+            key |= static_cast<quint64>(nameLen) << 56;
+            for (quint64 slot = entitySlot(key); !above; slot = (slot + 1) % LatinEntityTable.size()) {
+                const LatinEntitySlot &e = LatinEntityTable[slot];
+                if (e.key == key) {
+                    out[0] = e.code;
                     return 1;
                 }
+                if (e.key == 0)
+                    break;
             }
         }
     }
@@ -241,8 +273,62 @@ qsizetype findMarker(const T *d, qsizetype from, qsizetype n, const char *marker
     return -1;
 }
 
-template<typename T>
-qsizetype findLastMarker(const T *d, qsizetype n, const char *marker, qsizetype len, TagStart letter)
+// The last i < to with tagOf(d, i, n, t), or -1. Searched from the end: the last block of a
+// page is seldom far from it.
+inline qsizetype findLastTagOf(const unsigned char *d, qsizetype to, qsizetype n, TagStart t)
+{
+    qsizetype i = to;
+    for (; i > 0 && i + 3 > n; --i) {
+        if (tagOf(d, i - 1, n, t))
+            return i - 1;
+    }
+#if defined(__SSE2__)
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i fold = _mm_set1_epi8(0x20);
+    const __m128i l1 = _mm_set1_epi8(static_cast<char>(t.first));
+    const __m128i l2 = _mm_set1_epi8(static_cast<char>(t.second));
+    for (; i >= 16; i -= 16) { // i + 3 <= n: the block i - 16 may read up to i + 2
+        const qsizetype from = i - 16;
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from));
+        const int lts = _mm_movemask_epi8(_mm_cmpeq_epi8(v0, lt));
+        if (!lts)
+            continue;
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from + 1));
+        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from + 2));
+        const __m128i v3 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + from + 3));
+        const __m128i f1 = _mm_or_si128(v1, fold);
+        const __m128i f2 = _mm_or_si128(v2, fold);
+        const __m128i f3 = _mm_or_si128(v3, fold);
+        const __m128i open = _mm_and_si128(_mm_cmpeq_epi8(f1, l1), _mm_cmpeq_epi8(f2, l2));
+        const __m128i close = _mm_and_si128(_mm_cmpeq_epi8(v1, slash),
+                                            _mm_and_si128(_mm_cmpeq_epi8(f2, l1), _mm_cmpeq_epi8(f3, l2)));
+        const int mask = lts & _mm_movemask_epi8(_mm_or_si128(open, close));
+        if (mask)
+            return from + 31 - __builtin_clz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; i > 0; --i) {
+        if (tagOf(d, i - 1, n, t))
+            return i - 1;
+    }
+    return -1;
+}
+
+inline qsizetype findLastMarker(const unsigned char *d, qsizetype n, const char *marker, qsizetype len, TagStart letter)
+{
+    for (qsizetype to = n; to > 0;) {
+        const qsizetype at = findLastTagOf(d, to, n, letter);
+        if (at < 0)
+            return -1;
+        if (markerAt(d + at, n - at, marker, len))
+            return at;
+        to = at;
+    }
+    return -1;
+}
+
+inline qsizetype findLastMarker(const char16_t *d, qsizetype n, const char *marker, qsizetype len, TagStart letter)
 {
     qsizetype last = -1;
     for (qsizetype at = findMarker(d, 0, n, marker, len, letter); at >= 0;
@@ -268,7 +354,7 @@ qsizetype removeBlocks(T *d, const qsizetype n, const char *startMarker, const c
     const qsizetype endLen = static_cast<qsizetype>(std::strlen(endMarker));
     // Both markers name the same tag: "<SCRIPT" and "</SCRIPT>".
     const TagStart letter{static_cast<char16_t>(startMarker[1] | 0x20), static_cast<char16_t>(startMarker[2] | 0x20)};
-    const qsizetype lastStart = findLastMarker<T>(d, n, startMarker, startLen, letter);
+    const qsizetype lastStart = findLastMarker(d, n, startMarker, startLen, letter);
     if (lastStart < 0)
         return n; // no start marker at all: even stray end markers stay
     qsizetype w = 0;
@@ -350,6 +436,15 @@ qsizetype removeBlocks(T *d, const qsizetype n, const char *startMarker, const c
     return w;
 }
 
+// ASCII characters that go into a line unchanged and end no run: not "<", ">", "&", the
+// apostrophe, CR, LF or NUL.
+constexpr std::array<bool, 128> PlainAscii = [] {
+    std::array<bool, 128> t{};
+    for (int c = 0; c < 128; ++c)
+        t[static_cast<size_t>(c)] = c != '<' && c != '>' && c != '&' && c != '\'' && c != '\r' && c != '\n' && c != 0;
+    return t;
+}();
+
 // The line being collected. Its storage is kept per thread between pages, so reading page
 // after page allocates nothing.
 class LineBuffer
@@ -395,6 +490,44 @@ public:
             d[i] = static_cast<char16_t>(s[i]);
         m_size = need;
     }
+    // Takes the run of plain ASCII characters that begins at p[i] into the line; returns where
+    // the run ends. Sixteen bytes at a time: most text of a page is such runs.
+    template<typename T>
+    qsizetype putPlainRun(const T *p, qsizetype i, qsizetype n)
+    {
+#if defined(__SSE2__)
+        if constexpr (sizeof(T) == 1) {
+            const __m128i zero = _mm_setzero_si128();
+            for (; i + 16 <= n; i += 16) {
+                if (m_size + 16 > m_data->size())
+                    m_data->resize(m_data->size() * 2);
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+                __m128i stop = _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+                stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('>')));
+                stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
+                stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('\'')));
+                stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+                stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+                // Bytes from 0x80 up end the run too: their sign bit is set.
+                const int mask = _mm_movemask_epi8(stop) | _mm_movemask_epi8(v);
+                char16_t *d = m_data->data() + m_size;
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(d), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(d + 8), _mm_unpackhi_epi8(v, zero));
+                if (mask) {
+                    const int k = __builtin_ctz(static_cast<unsigned>(mask));
+                    m_size += static_cast<size_t>(k);
+                    return i + k;
+                }
+                m_size += 16;
+            }
+        }
+#endif
+        qsizetype j = i;
+        while (j < n && p[j] < 0x80 && PlainAscii[p[j]])
+            ++j;
+        putPlain(p + i, j - i);
+        return j;
+    }
     // One character of page text as it goes into a line.
     void putText(char16_t c)
     {
@@ -436,15 +569,6 @@ private:
     bool *m_busy = nullptr;
     size_t m_size = 0;
 };
-
-// ASCII characters that go into a line unchanged and end no run: not "<", ">", "&", the
-// apostrophe, CR, LF or NUL.
-constexpr std::array<bool, 128> PlainAscii = [] {
-    std::array<bool, 128> t{};
-    for (int c = 0; c < 128; ++c)
-        t[static_cast<size_t>(c)] = c != '<' && c != '>' && c != '&' && c != '\'' && c != '\r' && c != '\n' && c != 0;
-    return t;
-}();
 
 // The page as characters: one UTF-16 unit at a time, as the text has always been read.
 struct Utf16Units
@@ -641,6 +765,23 @@ qsizetype scanLines(typename Src::Unit *page, qsizetype n, const LineSink &sink)
             continue;
         }
         if (c == '&') {
+            // The usual entity is short ASCII up to its ";": decoded right here. Anything else
+            // goes character by character below.
+            const qsizetype end = std::min(n, i + 12);
+            qsizetype k = i + 1;
+            while (k < end && p[k] != ';' && p[k] < 0x80 && p[k] != '<' && p[k] != '>')
+                ++k;
+            if (k < end && p[k] == ';') {
+                char16_t text[12];
+                for (qsizetype j = i; j <= k; ++j)
+                    text[j - i] = static_cast<char16_t>(p[j]);
+                char16_t out[2];
+                const int outCount = decodeEntityInto(text, k - i + 1, out);
+                for (int o = 0; o < outCount; ++o)
+                    buf.put(out[o]);
+                i = k + 1;
+                continue;
+            }
             entity = true;
             entityStart = i;
             ++i;
@@ -652,11 +793,7 @@ qsizetype scanLines(typename Src::Unit *page, qsizetype n, const LineSink &sink)
                 ++i;
                 continue;
             }
-            qsizetype j = i + 1;
-            while (j < n && p[j] < 0x80 && PlainAscii[p[j]])
-                ++j;
-            buf.putPlain(p + i, j - i);
-            i = j;
+            i = buf.putPlainRun(p, i, n);
             continue;
         }
         i += Src::step(p, i, n, ch, &count);
