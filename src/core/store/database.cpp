@@ -129,33 +129,12 @@ bool Database::prepareOne(const QString &sql, sqlite3_stmt **stmt, Errors errors
     return true;
 }
 
-bool Database::exec(const QString &sql, const RowCallback &callback, Errors errors)
+bool Database::stepRows(sqlite3_stmt *stmt, const std::function<bool()> &onRow, Errors errors)
 {
-    sqlite3_stmt *stmt = nullptr;
-    if (!prepareOne(sql, &stmt, errors))
-        return false;
-    int rc = SQLITE_OK;
-    if (!stmt) { // blank text or only a comment
-        m_lastError.clear();
-        m_lastErrorCode = SQLITE_OK;
-        return true;
-    }
-
-    const int cols = sqlite3_column_count(stmt);
-    std::vector<const char *> names(static_cast<size_t>(cols));
-    std::vector<const char *> values(static_cast<size_t>(cols));
-    for (int i = 0; i < cols; ++i)
-        names[i] = sqlite3_column_name(stmt, i);
-
     for (;;) {
-        rc = sqlite3_step(stmt);
+        const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW) {
-            if (!callback)
-                continue;
-            for (int i = 0; i < cols; ++i)
-                values[i] = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
-            SqlRow row{cols, values.data(), names.data()};
-            if (callback(row))
+            if (onRow())
                 break;
             continue;
         }
@@ -171,6 +150,33 @@ bool Database::exec(const QString &sql, const RowCallback &callback, Errors erro
     return true;
 }
 
+bool Database::exec(const QString &sql, const RowCallback &callback, Errors errors)
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (!prepareOne(sql, &stmt, errors))
+        return false;
+    if (!stmt) { // blank text or only a comment
+        m_lastError.clear();
+        m_lastErrorCode = SQLITE_OK;
+        return true;
+    }
+
+    const int cols = sqlite3_column_count(stmt);
+    std::vector<const char *> names(static_cast<size_t>(cols));
+    std::vector<const char *> values(static_cast<size_t>(cols));
+    for (int i = 0; i < cols; ++i)
+        names[i] = sqlite3_column_name(stmt, i);
+
+    return stepRows(stmt, [&] {
+        if (!callback)
+            return false;
+        for (int i = 0; i < cols; ++i)
+            values[i] = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        const SqlRow row{cols, values.data(), names.data()};
+        return callback(row);
+    }, errors);
+}
+
 double SqlTypedRow::real(int i) const { return sqlite3_column_double(m_stmt, i); }
 qint64 SqlTypedRow::integer(int i) const { return sqlite3_column_int64(m_stmt, i); }
 const char *SqlTypedRow::text(int i) const { return reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)); }
@@ -180,26 +186,13 @@ bool Database::execTyped(const QString &sql, const TypedRowCallback &callback, E
     sqlite3_stmt *stmt = nullptr;
     if (!prepareOne(sql, &stmt, errors))
         return false;
-    if (stmt) {
-        const SqlTypedRow row(stmt);
-        for (;;) {
-            const int rc = sqlite3_step(stmt);
-            if (rc == SQLITE_ROW) {
-                if (callback && callback(row))
-                    break;
-                continue;
-            }
-            if (rc == SQLITE_DONE)
-                break;
-            const QString err = QString::fromUtf8(sqlite3_errmsg(m_db));
-            sqlite3_finalize(stmt);
-            return fail(err, errors, rc);
-        }
-        sqlite3_finalize(stmt);
+    if (!stmt) {
+        m_lastError.clear();
+        m_lastErrorCode = SQLITE_OK;
+        return true;
     }
-    m_lastError.clear();
-    m_lastErrorCode = SQLITE_OK;
-    return true;
+    const SqlTypedRow row(stmt);
+    return stepRows(stmt, [&] { return callback && callback(row); }, errors);
 }
 
 bool Database::execBound(const QString &sql, const QStringList &values, Errors errors)

@@ -139,6 +139,8 @@ private:
     bool fail(const QString &message, Errors errors, int code);
     // Compiles sql into *stmt; refuses a text holding more than one statement.
     bool prepareOne(const QString &sql, sqlite3_stmt **stmt, Errors errors);
+    // Steps a prepared statement to its end (or until onRow returns true), then finalizes it.
+    bool stepRows(sqlite3_stmt *stmt, const std::function<bool()> &onRow, Errors errors);
     void dropBound();
 
     sqlite3 *m_db = nullptr;
