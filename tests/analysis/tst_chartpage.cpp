@@ -56,14 +56,10 @@ class TestChartPage : public QObject
 
     std::unique_ptr<TFrmMainBL2> makeWindow()
     {
-        QDir().mkpath(m_dir->filePath(QStringLiteral("runtime/language")));
-        QFile pack(m_dir->filePath(QStringLiteral("runtime/language/german.lang")));
-        if (pack.open(QIODevice::WriteOnly))
-            pack.write("1101=Monate\n1102=Wochentage\n1103=Zeitverlauf\n1104=Tageszeit\n1105=Kurzfristig\n"
+        writeGermanPack(*m_dir, "1101=Monate\n1102=Wochentage\n1103=Zeitverlauf\n1104=Tageszeit\n1105=Kurzfristig\n"
                        "1111=Jan,Feb,Mrz,Apr,Mai,Jun,Jul,Aug,Sep,Okt,Nov,Dez\n1112=Mo,Di,Mi,Do,Fr,Sa,So\n"
                        "1116=Durchschnittspreis\n1117=Verkaufte Stück\n1185=Fehler\n4350=Preisverteilung\n"
                        "4351=Median %.2f, Quartile %.2f und %.2f\n4354=Nicht gespeichert: %s\n");
-        pack.close();
         auto w = std::make_unique<TFrmMainBL2>(windowConfig(*m_dir), &m_ui);
         Database db;
         if (!db.open(m_dir->filePath(QStringLiteral("bidlark.db"))))

@@ -41,13 +41,9 @@ class TestStatisticsPage : public QObject
 
     std::unique_ptr<TFrmMainBL2> makeWindow()
     {
-        QDir().mkpath(m_dir->filePath(QStringLiteral("runtime/language")));
-        QFile pack(m_dir->filePath(QStringLiteral("runtime/language/german.lang")));
-        if (pack.open(QIODevice::WriteOnly))
-            pack.write("1281=Nur Zahlen bitte\n1185=Fehler\n"
+        writeGermanPack(*m_dir, "1281=Nur Zahlen bitte\n1185=Fehler\n"
                        "3001=<p>Artikel %d, offen %d (%.2f %%), beendet %d (%.2f), A %d (%.2f), P %d (%.2f), "
                        "S %d (%.2f), seit %s, Produkte %d, Kategorien %d</p>\n");
-        pack.close();
         auto w = std::make_unique<TFrmMainBL2>(windowConfig(*m_dir), &m_ui);
         Database db;
         if (!db.open(m_dir->filePath(QStringLiteral("bidlark.db"))))

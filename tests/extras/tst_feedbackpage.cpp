@@ -114,14 +114,11 @@ private slots:
         SetFeedbackHost(m_site->base());
         m_ui.clear();
         m_ui.answer = IdYes;
-        QDir().mkpath(m_dir->filePath(QStringLiteral("runtime/language")));
-        QFile pack(m_dir->filePath(QStringLiteral("runtime/language/german.lang")));
-        QVERIFY(pack.open(QIODevice::WriteOnly));
-        pack.write(
+        QVERIFY(writeGermanPack(*m_dir, 
             "4000=de\n1067=Keine Verbindung\n1185=Fehler\n1186=Frage\n1285=Bewertungen von %s\n1286=Positiv\n"
             "1287=Neutral\n1288=Negativ\n1289=Sonstige\n1290=Bewertung\n1303=Bewertungen laufen\n"
             "1304=Positiv: %d\n1305=Neutral: %d\n1306=Negativ: %d\n1307=%d bis %d\n"
-            "1336=Bewertungen einlesen\n1337=Mitgliedsname:\n");
+            "1336=Bewertungen einlesen\n1337=Mitgliedsname:\n"));
     }
 
     void cleanup()

@@ -4,6 +4,7 @@
 // page, and the runtime files (language packs, help) under runtime/.
 #include "gui/app/tfrmmainbl2.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -27,4 +28,12 @@ inline bool writePrgSection(const QString &iniFile, const QString &prgLines)
     if (!f.open(QIODevice::WriteOnly))
         return false;
     return f.write("[PRG]\n") == 6 && f.write(prgLines.toUtf8()) == prgLines.toUtf8().size();
+}
+
+// Writes the German language pack the window at dir loads (runtime/language/german.lang).
+inline bool writeGermanPack(const QTemporaryDir &dir, const QByteArray &text)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("runtime/language")));
+    QFile pack(dir.filePath(QStringLiteral("runtime/language/german.lang")));
+    return pack.open(QIODevice::WriteOnly) && pack.write(text) == text.size();
 }
