@@ -322,6 +322,7 @@ private slots:
         QTest::newRow("windows-1252") << QByteArray("text/html; charset=windows-1252") << false;
         QTest::newRow("utf-8") << QByteArray("text/html; charset=utf-8") << true;
         QTest::newRow("undeclared") << QByteArray() << true;
+        QTest::newRow("decoded first") << QByteArray("text/html; charset=koi8-r") << false;
     }
 
     void bytesMatchAtRandom()
@@ -350,6 +351,22 @@ private slots:
             if (actual != expected)
                 QFAIL(qPrintable(QString("page %1: got [%2], expected [%3]")
                                      .arg(QString::fromLatin1(body.toPercentEncoding()), actual.join('|'), expected.join('|'))));
+            // Stopped after any line, the reading has handed over exactly the first lines.
+            if (expected.isEmpty())
+                continue;
+            const qsizetype stopAt = rng.bounded(static_cast<int>(expected.size()));
+            QStringList first;
+            bytes = body;
+            const bool stopped = HtmlBytesToLinesUntil(bytes, contentType, [&](QStringView line) {
+                first << line.toString();
+                return first.size() > stopAt;
+            });
+            QVERIFY(stopped);
+            if (first != expected.mid(0, stopAt + 1))
+                QFAIL(qPrintable(QString("page %1 stopped after line %2: got [%3]")
+                                     .arg(QString::fromLatin1(body.toPercentEncoding()))
+                                     .arg(stopAt + 1)
+                                     .arg(first.join('|'))));
         }
     }
 

@@ -2,6 +2,7 @@
 #include "core/ebay/itempagelayouts.h"
 #include "core/ebay/itempagemarkup.h"
 #include "core/ebay/pagedecoding.h"
+#include "support/fakesite.h"
 #include "testconfig.h"
 
 #include <QDir>
@@ -45,6 +46,59 @@ QString jsonLd(const QString &offer, const QString &name = "Data name")
 {
     return "<script type=\"application/ld+json\">{\"@context\":\"https://schema.org/\",\"@type\":\"Product\",\"name\":\""
            + name + "\",\"offers\":{\"@type\":\"Offer\"" + offer + "}}</script>";
+}
+
+// A page whose text runs are exactly `lines`.
+QByteArray linesPage(const QStringList &lines)
+{
+    QByteArray page = "<html><head><title>t</title></head><body>\n";
+    for (const QString &l : lines)
+        page += "<p>" + l.toUtf8() + "</p>\n";
+    return page + "</body></html>\n";
+}
+
+// The lines of an original-layout auction down to its description heading.
+QStringList originalTop(const QString &number = "4711")
+{
+    return {"eBay",
+            "Back to list",
+            "Listed in category",
+            "Guitar",
+            "Item number: " + number,
+            "Current bid:",
+            "US $12.50",
+            "Time left:",
+            "1 days 2 hours",
+            "7 days listing",
+            "Ends Jul-20-03 13:00:00 PDT",
+            "Quantity:",
+            "1",
+            "History:",
+            "2 bids",
+            "Location:",
+            "Item location",
+            "USA/Ohio",
+            "Seller information",
+            "seller1"};
+}
+
+QStringList filler(int count)
+{
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << QStringLiteral("Paragraph %1 of the description").arg(i);
+    return out;
+}
+
+// The reading as far as the record needs, and the reading of every line, agree in everything.
+void compareShortAndWhole(const QByteArray &body, const QByteArray &contentType = QByteArray())
+{
+    const ItemPageReading asNeeded = ReadItemPageAnyLayoutBytes(body, contentType);
+    const ItemPageReading whole = ReadItemPageAnyLayoutBytes(body, contentType, QUrl(), LinesToRead::All);
+    QCOMPARE(ItemPageLayoutName(asNeeded.layout), ItemPageLayoutName(whole.layout));
+    QCOMPARE(asNeeded.result.status, whole.result.status);
+    QCOMPARE(asNeeded.result.toText(), whole.result.toText());
+    QCOMPARE(asNeeded.result.error, whole.result.error);
 }
 
 void checkFields(const ItemPageReading &r, const FieldValues &fields)
@@ -498,6 +552,138 @@ private slots:
         QCOMPARE(DecodePage("<p>M\xE4rklin \x80</p>"), QString("<p>Märklin €</p>"));
         // A declared charset wins over the look of the bytes.
         QCOMPARE(DecodePage(utf8, "text/html; charset=iso-8859-1"), QString::fromLatin1(utf8));
+    }
+
+    // A page is read only a few lines past its description heading, unless the record could
+    // depend on more: every fixture, and pages where the fields, the number or the signs of
+    // another kind of page stand below the heading, read exactly as a reading of all lines.
+    void shortReadingIsTheWholeReading_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        for (const QString &folder : QStringList{dataDir(), dataDir() + "/layouts"}) {
+            for (const QString &f : QDir(folder).entryList({"*.html"}, QDir::Files, QDir::Name))
+                QTest::newRow(qPrintable(f)) << readFile(folder + "/" + f) << QByteArray();
+        }
+        FakeItem item;
+        item.number = "777";
+        QByteArray big = item.page();
+        big.replace("</body>", QByteArray(linesPage(filler(2000)) + "</body>"));
+        QTest::newRow("fake site page, long description")
+            << big << QByteArray("text/html; charset=iso-8859-1");
+        FakeItem ended = item;
+        ended.ended = true;
+        ended.fixedPrice = true;
+        QTest::newRow("fake site page, ended, utf-8")
+            << ended.page() << QByteArray("text/html; charset=utf-8");
+
+        const QStringList top = originalTop();
+        const auto row = [](const char *name, const QStringList &lines) {
+            QTest::newRow(name) << linesPage(lines) << QByteArray();
+        };
+        row("fields above the description", top + QStringList{"Description"} + filler(50));
+        row("price only below the description",
+            QStringList{"eBay", "a", "b", "Thing", "Item number: 5", "Description"} + filler(6) +
+                QStringList{"Current bid:", "US $5.00"} + filler(6));
+        QStringList noNumber = top;
+        noNumber.removeAt(4);
+        row("number only below the description",
+            noNumber + QStringList{"Description"} + filler(6) + QStringList{"Item number: 9"} + filler(6));
+        QStringList timeLeft = top.mid(0, 8);
+        row("time left reads past the heading",
+            timeLeft + QStringList{"Description", "7 days listing", "Ends Jul-21-03 10:00:00 PDT"} +
+                filler(8));
+        row("time left runs off the page", timeLeft + QStringList{"Description", "7 days listing"});
+        row("heading is the last line", top + QStringList{"Description"});
+        row("heading among the top lines",
+            QStringList{"eBay", "Description", "Guitar", "Item number: 8"} + top.mid(5) + filler(10));
+        row("ended early below the heading", top + QStringList{"Description"} + filler(3) +
+                                                 QStringList{"Auction ended early with Buy It Now."} +
+                                                 filler(3));
+        row("2007-2008 signs only below the heading",
+            top + QStringList{"Description"} + filler(5) +
+                QStringList{"Meet the seller", "Item location:", "Berlin"});
+        row("removed notice below the heading",
+            QStringList{"eBay", "a", "b", "c", "Description"} + filler(5) +
+                QStringList{"This listing (5) has been removed, or this item is not available."});
+        row("bot check below the heading", QStringList{"eBay", "a", "b", "c", "Description"} + filler(5) +
+                                               QStringList{"Please verify you are a human"});
+        row("unavailable above the heading",
+            QStringList{"eBay", "a", "b", "Our Site Is Temporarily Unavailable", "Description"} + filler(6));
+        row("invalid item above the heading",
+            QStringList{"eBay", "a", "b", "Invalid Item", "Description"} + filler(6));
+        // The 2007-2008 reader takes the number from the line below an empty "Item number:".
+        const QStringList top2008{
+            "eBay",           "Old camera",    "Starting bid:", "US $3.00",
+            "Item location:", "Bonn, Germany", "Time left:",    "2 days (Jul-20-08 13:00:00 PDT)"};
+        row("2008 number on the last line read",
+            top2008 + QStringList{"Description", "a", "b", "c", "Item number:", "123", "d"} + filler(4));
+        row("2008 number above the heading",
+            top2008 + QStringList{"Item number:", "321", "Description"} + filler(9));
+    }
+
+    void shortReadingIsTheWholeReading()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        compareShortAndWhole(body, contentType);
+    }
+
+    // Pages made of labels, values and headings in any order.
+    void shortReadingAtRandom()
+    {
+        const QStringList pool{"eBay",
+                               "Guitar",
+                               "Item number: 4711",
+                               "Item number:",
+                               "4712",
+                               "Current bid:",
+                               "Price:",
+                               "US $5.00",
+                               "EUR 7,50",
+                               "Time left:",
+                               "1 days 2 hours",
+                               "7 days listing",
+                               "Ends Jul-20-03 13:00:00 PDT",
+                               "Description",
+                               "Description",
+                               "Description",
+                               "Item description",
+                               "Quantity:",
+                               "3",
+                               "History:",
+                               "2 bids",
+                               "Location:",
+                               "USA/Ohio",
+                               "Seller information",
+                               "seller1",
+                               "Reserve not met",
+                               "Ended:",
+                               "Jul-20-03 13:00:00 PDT",
+                               "Meet the seller",
+                               "Seller:",
+                               "Listing and payment details",
+                               "Invalid Item",
+                               "Our Site Is Temporarily Unavailable",
+                               "This listing (5) has been removed, or this item is not available.",
+                               "verify you are a human",
+                               "Starting time:",
+                               "Item location:",
+                               "Berlin, Germany",
+                               "Auction ended early with Buy It Now.",
+                               "filler",
+                               "filler",
+                               "filler"};
+        QRandomGenerator rng(4242);
+        for (int round = 0; round < 3000; ++round) {
+            QStringList lines;
+            const int count = rng.bounded(3, 30);
+            for (int i = 0; i < count; ++i)
+                lines << pool.at(rng.bounded(pool.size()));
+            compareShortAndWhole(linesPage(lines));
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable("lines: " + lines.join(" | ")));
+        }
     }
 
     // Pages cut off anywhere (an answer dropped mid-way) never crash a reader.

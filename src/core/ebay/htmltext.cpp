@@ -549,7 +549,8 @@ public:
             put(c);
         }
     }
-    void flushTo(const LineSink &sink)
+    // Hands the line to the sink; true when the sink wants no more lines.
+    bool flushTo(const LineStopSink &sink)
     {
         const char16_t *d = m_data->data();
         size_t b = 0;
@@ -560,7 +561,8 @@ public:
             --e;
         m_size = 0;
         if (e > b && !(e - b == 1 && d[b] == NoBreakSpace))
-            sink(QStringView(d + b, static_cast<qsizetype>(e - b)));
+            return sink(QStringView(d + b, static_cast<qsizetype>(e - b)));
+        return false;
     }
 
 private:
@@ -674,11 +676,12 @@ inline qsizetype skipToAngle(const char16_t *p, qsizetype i, qsizetype n)
     return i;
 }
 
-// Cuts the script and title blocks out of page[0, n) and hands each line to the sink; returns
-// the length of the page that is left.
+// Cuts the script and title blocks out of page[0, n) and hands each line to the sink until it
+// asks to stop (*stopped then true); returns the length of the page that is left.
 template<typename Src>
-qsizetype scanLines(typename Src::Unit *page, qsizetype n, const LineSink &sink)
+qsizetype scanLines(typename Src::Unit *page, qsizetype n, const LineStopSink &sink, bool *stopped)
 {
+    *stopped = false;
     n = removeBlocks(page, n, "<SCRIPT", "</SCRIPT>");
     n = removeBlocks(page, n, "<TITLE", "</TITLE>");
     const typename Src::Unit *p = page;
@@ -719,7 +722,10 @@ qsizetype scanLines(typename Src::Unit *page, qsizetype n, const LineSink &sink)
                 entity = false;
             }
             tag = true;
-            buf.flushTo(sink);
+            if (buf.flushTo(sink)) {
+                *stopped = true;
+                return n;
+            }
             ++i;
             continue;
         }
@@ -806,11 +812,32 @@ qsizetype scanLines(typename Src::Unit *page, qsizetype n, const LineSink &sink)
 
 } // namespace
 
-void HtmlToLines(QString &page, const LineSink &onLine)
+namespace {
+
+bool linesOfText(QString &page, const LineStopSink &onLine)
 {
     if (page.isEmpty())
-        return;
-    page.truncate(scanLines<Utf16Units>(reinterpret_cast<char16_t *>(page.data()), page.size(), onLine));
+        return false;
+    bool stopped = false;
+    page.truncate(
+        scanLines<Utf16Units>(reinterpret_cast<char16_t *>(page.data()), page.size(), onLine, &stopped));
+    return stopped;
+}
+
+// A sink that takes every line.
+LineStopSink allLines(const LineSink &onLine)
+{
+    return [&onLine](QStringView line) {
+        onLine(line);
+        return false;
+    };
+}
+
+} // namespace
+
+void HtmlToLines(QString &page, const LineSink &onLine)
+{
+    linesOfText(page, allLines(onLine));
 }
 
 void HtmlToLines(QString &page, QStringList &lines)
@@ -827,25 +854,31 @@ QStringList HtmlToLines(const QString &page)
     return lines;
 }
 
-void HtmlBytesToLines(QByteArray &body, const QByteArray &contentType, const LineSink &onLine)
+bool HtmlBytesToLinesUntil(QByteArray &body, const QByteArray &contentType, const LineStopSink &onLine)
 {
     qsizetype offset = 0;
+    bool stopped = false;
     switch (PageEncodingOf(body, contentType, &offset)) {
     case PageEncoding::Windows1252: {
         auto *d = reinterpret_cast<unsigned char *>(body.data());
-        body.truncate(scanLines<Windows1252Bytes>(d, body.size(), onLine));
-        return;
+        body.truncate(scanLines<Windows1252Bytes>(d, body.size(), onLine, &stopped));
+        return stopped;
     }
     case PageEncoding::Utf8: {
         auto *d = reinterpret_cast<unsigned char *>(body.data()) + offset;
-        body.truncate(offset + scanLines<Utf8Bytes>(d, body.size() - offset, onLine));
-        return;
+        body.truncate(offset + scanLines<Utf8Bytes>(d, body.size() - offset, onLine, &stopped));
+        return stopped;
     }
     case PageEncoding::Other:
         break;
     }
     QString page = DecodePage(body, contentType);
-    HtmlToLines(page, onLine);
+    return linesOfText(page, onLine);
+}
+
+void HtmlBytesToLines(QByteArray &body, const QByteArray &contentType, const LineSink &onLine)
+{
+    HtmlBytesToLinesUntil(body, contentType, allLines(onLine));
 }
 
 QString DecodeHtmlEntity(QStringView entity)

@@ -34,6 +34,14 @@ void HtmlToLines(QString &page, const LineSink &onLine);
 // are cut out of `body` in place (for other charsets it stays as it was).
 void HtmlBytesToLines(QByteArray &body, const QByteArray &contentType, const LineSink &onLine);
 
+// Receives the lines one by one and returns true when it needs no more of them.
+using LineStopSink = std::function<bool(QStringView line)>;
+
+// The same lines, until `onLine` asks to stop: the lines handed over are exactly the first lines
+// of a whole reading. True when the reading stopped early (`body` is then cut, but not
+// shortened to the text read).
+bool HtmlBytesToLinesUntil(QByteArray &body, const QByteArray &contentType, const LineStopSink &onLine);
+
 // The replacement of one entity text, "&" through ";": as a rule one character, two
 // apostrophes for an apostrophe, "?" for an entity that is not recognised, and an empty text
 // for a text that neither begins with "&" nor ends with ";".

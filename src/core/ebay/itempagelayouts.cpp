@@ -298,7 +298,57 @@ ItemPageReading ReadItemPageAnyLayout(const QString &page, const QUrl &address)
     return finishReading(readOlderLayouts(lines, text), lines, text);
 }
 
-ItemPageReading ReadItemPageAnyLayoutBytes(const QByteArray &body, const QByteArray &contentType, const QUrl &address)
+namespace {
+
+// How many lines past the description heading a short reading takes: the original layout's
+// labels read up to three lines below themselves, so a label just above the heading still finds
+// its values (were they cut off, the parse error would have the page read again in full).
+constexpr qsizetype LinesPastDescription = 4;
+
+// The lines of a page of an older layout, read only a few lines past the first "Description"
+// heading below the top three lines (where both older readers stop) when `lines` says so. True
+// when the reading stopped there.
+bool readLines(const QByteArray &body, const QByteArray &contentType, LinesToRead lines, QStringList *out)
+{
+    QByteArray cut = body; // the flattening cuts script and title blocks out in place
+    out->clear();
+    if (lines == LinesToRead::All) {
+        HtmlBytesToLines(cut, contentType, [out](QStringView line) { out->append(line.toString()); });
+        return false;
+    }
+    qsizetype heading = -1;
+    return HtmlBytesToLinesUntil(cut, contentType, [out, &heading](QStringView line) {
+        out->append(line.toString());
+        const qsizetype at = out->size() - 1;
+        if (heading < 0) {
+            if (at >= 3 && line == QLatin1StringView("Description"))
+                heading = at;
+            return false;
+        }
+        return at - heading >= LinesPastDescription;
+    });
+}
+
+// Whether a reading of the first lines of a page gives what the reading of all its lines gives.
+// Both older readers decide the page's kind and read every field above the description, but the
+// item number is searched on all lines, the 2007-2008 reader may take the value below it, and
+// every other outcome (no item page, a parse error naming the line count) looks further: only a
+// record whose number line stands above the last line read passes.
+bool shortReadingHolds(const ItemPageReading &r, const QStringList &lines)
+{
+    if (!r.result.isItem())
+        return false;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines.at(i).contains(QLatin1StringView("Item number:")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ItemPageReading ReadItemPageAnyLayoutBytes(const QByteArray &body, const QByteArray &contentType,
+                                           const QUrl &address, LinesToRead linesToRead)
 {
     // Pages of the older layouts are flattened straight from their bytes; the decoded page is
     // made only when a reader or the no-item-page check asks for it.
@@ -306,11 +356,6 @@ ItemPageReading ReadItemPageAnyLayoutBytes(const QByteArray &body, const QByteAr
     if (!addressReason(address).isEmpty() || PageEncodingOf(body, contentType, &offset) == PageEncoding::Other
         || mayShowTodaySigns(QByteArrayView(body)))
         return ReadItemPageAnyLayout(DecodePage(body, contentType), address);
-
-    QByteArray cut = body; // the flattening cuts script and title blocks out in place
-    QStringList lines;
-    HtmlBytesToLines(cut, contentType, [&lines](QStringView line) { lines.append(line.toString()); });
-    cut.clear();
 
     QString decoded;
     bool haveDecoded = false;
@@ -321,6 +366,14 @@ ItemPageReading ReadItemPageAnyLayoutBytes(const QByteArray &body, const QByteAr
         }
         return decoded;
     };
+    // The description, most of a page, is read only when the record could depend on it.
+    QStringList lines;
+    if (readLines(body, contentType, linesToRead, &lines)) {
+        ItemPageReading r = readOlderLayouts(lines, text);
+        if (shortReadingHolds(r, lines))
+            return finishReading(std::move(r), lines, text);
+        readLines(body, contentType, LinesToRead::All, &lines);
+    }
     return finishReading(readOlderLayouts(lines, text), lines, text);
 }
 

@@ -50,8 +50,16 @@ QString NoItemPageSaveMessage(const QString &number, const QString &reason, cons
 // Reads the decoded page with the reader of its layout. `address` is where the page came from
 // after redirects (may be empty).
 ItemPageReading ReadItemPageAnyLayout(const QString &page, const QUrl &address = QUrl());
-// The same on downloaded bytes, decoded by their charset (DecodePage).
-ItemPageReading ReadItemPageAnyLayoutBytes(const QByteArray &body, const QByteArray &contentType = QByteArray(),
-                                           const QUrl &address = QUrl());
+
+// How much of a page of the older layouts is flattened: as far as the record needs (a few lines
+// past the description heading, or all of it where the record could depend on more), or all of
+// it. Both give the same reading; All is there to show that.
+enum class LinesToRead { AsNeeded, All };
+
+// ReadItemPageAnyLayout on downloaded bytes, decoded by their charset (DecodePage).
+ItemPageReading ReadItemPageAnyLayoutBytes(const QByteArray &body,
+                                           const QByteArray &contentType = QByteArray(),
+                                           const QUrl &address = QUrl(),
+                                           LinesToRead lines = LinesToRead::AsNeeded);
 
 } // namespace bidlark
