@@ -4,6 +4,7 @@
 // a plain scan for '<' over the same bytes (the floor any flattening has to pay). The three
 // sizes show that the reading stays linear.
 #include "core/ebay/htmltext.h"
+#include "core/ebay/itempagelayouts.h"
 #include "core/ebay/itempageparser.h"
 #include "core/ebay/pagedecoding.h"
 
@@ -187,6 +188,17 @@ void parseItemPage(benchmark::State &state, const QByteArray &bytes)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
 }
 
+// What the update run does with a downloaded page: the reader of its layout, reading the lines
+// only as far as the record needs, next to the same reading of all lines.
+void readItemPage(benchmark::State &state, const QByteArray &bytes, LinesToRead lines)
+{
+    for (auto _ : state) {
+        ItemPageReading r = ReadItemPageAnyLayoutBytes(bytes, QByteArray(), QUrl(), lines);
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes.size());
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(scanForTags, page60k, smallPage());
@@ -203,5 +215,7 @@ BENCHMARK_CAPTURE(decodePage, page60k, smallPage());
 BENCHMARK_CAPTURE(decodePage, metaTags70k, metaTagsPage());
 BENCHMARK_CAPTURE(parseItemPage, page60k, smallPage());
 BENCHMARK_CAPTURE(parseItemPage, pages5m, bigPage());
+BENCHMARK_CAPTURE(readItemPage, page60k, smallPage(), LinesToRead::AsNeeded);
+BENCHMARK_CAPTURE(readItemPage, page60kAllLines, smallPage(), LinesToRead::All);
 
 BENCHMARK_MAIN();

@@ -194,6 +194,11 @@ private slots:
         QFETCH(QString, page);
         QFETCH(QString, layout);
         QCOMPARE(ItemPageLayoutName(ReadItemPageAnyLayout(page).layout), layout);
+        // The bytes are searched for the signs 16 places at a time: a sign at every place of a block.
+        for (int shift = 0; shift < 40; ++shift) {
+            const QByteArray body = "<!--" + QByteArray(shift, '.') + "-->" + page.toUtf8();
+            QCOMPARE(ItemPageLayoutName(ReadItemPageAnyLayoutBytes(body).layout), layout);
+        }
     }
 
     void labels2008_data()
