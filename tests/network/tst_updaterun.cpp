@@ -357,7 +357,13 @@ private slots:
         f.serveItem(QStringLiteral("92"), QStringLiteral("3.25"));
         QCOMPARE(runToEnd(), UpdateEnd::Completed);
         QCOMPARE(f.ui.plain.size(), 1);
-        QVERIFY(f.ui.plain.first().contains(QLatin1String("update item set preis")));
+        // SQLite's text, then the whole statement of the row as the page gave it.
+        const QString shown = f.ui.plain.first();
+        QVERIFY2(shown.startsWith(
+                     QLatin1String("refused\nupdate item set preis = 4.75, menge = 1, anz_gebote = 3, "
+                                   "beendet = 'N', kaufart = 'N', last_update = ")),
+                 qPrintable(shown));
+        QVERIFY2(shown.endsWith(QLatin1String(", reserve_price = 'N' where nummer = 91")), qPrintable(shown));
         QCOMPARE(f.field(QStringLiteral("91"), QStringLiteral("preis")).toDouble(), 1.0);
         QCOMPARE(f.field(QStringLiteral("92"), QStringLiteral("preis")).toDouble(), 3.25);
         QCOMPARE(run->totals().failed, 1);

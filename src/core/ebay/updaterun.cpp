@@ -141,12 +141,14 @@ void UpdateRun::onPage(const FetchResult &result)
     }
 
     const QString number = m_numbers.at(m_index);
-    const ItemPageResult page = ReadItemPage(result);
-    QString sql;
-    QStringList values;
+    ItemPageResult page = ReadItemPage(result);
+    PendingWrite w;
+    bool writes = false;
     switch (page.status) {
     case ItemPageResult::Status::InvalidItem:
-        sql = QStringLiteral("delete from item where nummer = ") + number;
+        w.sql = QStringLiteral("delete from item where nummer = ") + number;
+        w.deletes = true;
+        writes = true;
         break;
     case ItemPageResult::Status::TmpUnavailable:
         if (!page.error.isEmpty()) {
@@ -179,12 +181,17 @@ void UpdateRun::onPage(const FetchResult &result)
             break;
         }
         const double now = CurrentLocalDayNumber();
-        sql = ItemStatements::refresh(page.item, now);
-        ItemStatements::refreshValues(page.item, now, &values);
+        if (ItemStatements::refreshValues(page.item, now, &w.values)) {
+            w.item = std::move(page.item);
+            w.now = now;
+        } else {
+            w.sql = ItemStatements::refresh(page.item, now);
+        }
+        writes = true;
         break;
     }
     }
-    if (!sql.isEmpty() && !write(sql, values, page.status == ItemPageResult::Status::InvalidItem)) {
+    if (writes && !write(std::move(w))) {
         finish(UpdateEnd::StorageFailed);
         return;
     }
@@ -192,9 +199,14 @@ void UpdateRun::onPage(const FetchResult &result)
     next();
 }
 
-bool UpdateRun::write(const QString &sql, const QStringList &values, bool deletes)
+QString UpdateRun::PendingWrite::text() const
 {
-    m_pending.append(PendingWrite{sql, values, deletes});
+    return values.isEmpty() ? sql : ItemStatements::refresh(item, now);
+}
+
+bool UpdateRun::write(PendingWrite &&w)
+{
+    m_pending.append(std::move(w));
     if (m_sinceFlush.elapsed() >= m_flushMs)
         return flush();
     return true;
@@ -224,7 +236,7 @@ bool UpdateRun::flush()
                 storageError = m_db.lastError();
                 return false;
             }
-            errors << m_db.lastError() + QLatin1Char('\n') + batch.at(i).sql;
+            errors << m_db.lastError() + QLatin1Char('\n') + w.text();
         }
         return true;
     };

@@ -85,7 +85,8 @@ private:
     void finish(UpdateEnd end);
     void error(int textId, const QString &fallback);
     // Both false when the database takes no writes (its message is shown): the run must end.
-    bool write(const QString &sql, const QStringList &values, bool deletes);
+    struct PendingWrite;
+    bool write(PendingWrite &&w);
     bool flush();
     void storageFailed(const QString &sqliteText);
 
@@ -93,13 +94,16 @@ private:
     QString m_prefix;
 
     // A row's statement: bound values for the refresh statement compiled once per run, or the
-    // whole text (deletes, and refreshes whose values are no plain numbers). The text is also
-    // what an error message shows.
+    // whole text (deletes, and refreshes whose values are no plain numbers). The text of a bound
+    // refresh is made only for an error message, from the record and the time it was read.
     struct PendingWrite
     {
         QString sql;
         QStringList values;
         bool deletes = false;
+        ParsedItem item; // a bound refresh's record
+        double now = 0;  // and its time
+        QString text() const;
     };
     QList<PendingWrite> m_pending;
     QElapsedTimer m_sinceFlush;
