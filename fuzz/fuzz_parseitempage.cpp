@@ -1,7 +1,10 @@
 // ParseItemPage on any bytes, and its record through the insert statement into an in-memory
 // database: a record adds exactly one row, stores the title as text, and changes nothing else;
 // a record the statement refuses changes nothing at all. The update run's refresh of the same
-// record changes no row of another item number, and its bound form gives the same rows.
+// record changes no row of another item number, and its bound form gives the same rows. The
+// reader of the layouts gives the same reading of the lines as far as the record needs as of
+// all lines.
+#include "core/ebay/itempagelayouts.h"
 #include "core/ebay/itempageparser.h"
 #include "core/store/database.h"
 #include "core/store/itemstatements.h"
@@ -69,6 +72,11 @@ QString snapshot(Database &db, qint64 exceptId)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const ItemPageReading asNeeded = ReadItemPageAnyLayoutBytes(bytes);
+    const ItemPageReading whole = ReadItemPageAnyLayoutBytes(bytes, QByteArray(), QUrl(), LinesToRead::All);
+    check(asNeeded.layout == whole.layout && asNeeded.result.status == whole.result.status &&
+          asNeeded.result.toText() == whole.result.toText() && asNeeded.result.error == whole.result.error);
+
     const ItemPageResult r = ParseItemPageBytes(bytes);
     if (r.isParseError()) {
         check(!r.error.isEmpty());
