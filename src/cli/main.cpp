@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "cli/linescommand.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -7,6 +8,13 @@
 
 int main(int argc, char *argv[])
 {
+    // "lines FILE" only reads a file: it starts nothing it does not need (no application
+    // object, no text streams), so that the process holds little more than the page's piece.
+    if (const char *file = bidlark::cli::linesFileArgument(argc, argv)) {
+        const int rc = bidlark::cli::printLinesOfFile(file);
+        if (rc >= 0)
+            return rc;
+    }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("bidlark"));
     QTextStream out(stdout);

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QIODevice;
+
 namespace bidlark {
 
 // Flattening of downloaded pages into text lines, and the small extractors the page readers
@@ -33,6 +35,15 @@ void HtmlToLines(QString &page, const LineSink &onLine);
 // that becomes a line is decoded, and no copy of the page is made. Script and title blocks
 // are cut out of `body` in place (for other charsets it stays as it was).
 void HtmlBytesToLines(QByteArray &body, const QByteArray &contentType, const LineSink &onLine);
+
+// The same lines for a page in a file, read a piece of `chunkSize` bytes at a time (the file is
+// read twice, and its end first), so that the page costs little more memory than a piece. A
+// page whose charset needs a decoder, or whose bytes are not plain UTF-8 where UTF-8 is
+// declared or tried, and a file that cannot seek are read whole. False when reading fails
+// (lines found before stand).
+inline constexpr qsizetype PageChunkSize = 256 * 1024;
+bool HtmlFileToLines(QIODevice &file, const QByteArray &contentType, const LineSink &onLine,
+                     qsizetype chunkSize = PageChunkSize);
 
 // The replacement of one entity text, "&" through ";": as a rule one character, two
 // apostrophes for an apostrophe, "?" for an entity that is not recognised, and an empty text
