@@ -1182,14 +1182,12 @@ private:
     qsizetype m_i = 0;
 };
 
-// Reads up to `len` bytes at `pos`; the count read, -1 on an error.
-qint64 readAt(QIODevice &file, qint64 pos, char *data, qint64 len)
+// Reads up to `len` bytes at `pos` (fewer only at the end); the count read, -1 on an error.
+qint64 readAt(PageFile &file, qint64 pos, char *data, qint64 len)
 {
-    if (!file.seek(pos))
-        return -1;
     qint64 got = 0;
     while (got < len) {
-        const qint64 r = file.read(data + got, len - got);
+        const qint64 r = file.read(pos + got, data + got, len - got);
         if (r < 0)
             return -1;
         if (r == 0)
@@ -1202,7 +1200,7 @@ qint64 readAt(QIODevice &file, qint64 pos, char *data, qint64 len)
 // Where the last start marker of the page's text (from byte `from` of the file on) begins,
 // counted from `from`; -1 when there is none, -2 on a read error. Searched from the end, a
 // piece at a time: the last block of a page is seldom far from it.
-qint64 lastMarkerInFile(QIODevice &file, qint64 from, qint64 size, const char *marker, qsizetype chunk,
+qint64 lastMarkerInFile(PageFile &file, qint64 from, qint64 size, const char *marker, qsizetype chunk,
                         std::vector<char> &buf)
 {
     const qsizetype len = static_cast<qsizetype>(std::strlen(marker));
@@ -1232,14 +1230,12 @@ qint64 lastMarkerInFile(QIODevice &file, qint64 from, qint64 size, const char *m
 
 // Feeds the text of the file (from byte `from` on) to `sink` a piece at a time, and every byte
 // to `scan` when given. False on a read error.
-bool feedFile(QIODevice &file, qint64 from, std::vector<char> &buf, UnitSink<unsigned char> &sink,
+bool feedFile(PageFile &file, qint64 from, std::vector<char> &buf, UnitSink<unsigned char> &sink,
               PageEncodingScan *scan)
 {
-    if (!file.seek(0))
-        return false;
     qint64 pos = 0;
     for (;;) {
-        const qint64 got = file.read(buf.data(), static_cast<qint64>(buf.size()));
+        const qint64 got = file.read(pos, buf.data(), static_cast<qint64>(buf.size()));
         if (got < 0)
             return false;
         if (got == 0)
@@ -1255,7 +1251,7 @@ bool feedFile(QIODevice &file, qint64 from, std::vector<char> &buf, UnitSink<uns
 }
 
 template <typename Src>
-bool streamLines(QIODevice &file, qint64 from, qint64 lastScript, qint64 lastTitle, std::vector<char> &buf,
+bool streamLines(PageFile &file, qint64 from, qint64 lastScript, qint64 lastTitle, std::vector<char> &buf,
                  const LineSink &onLine)
 {
     LineStage<Src> lines(onLine);
@@ -1308,20 +1304,27 @@ void HtmlBytesToLines(QByteArray &body, const QByteArray &contentType, const Lin
     HtmlToLines(page, onLine);
 }
 
-bool HtmlFileToLines(QIODevice &file, const QByteArray &contentType, const LineSink &onLine,
+bool HtmlFileToLines(PageFile &file, const QByteArray &contentType, const LineSink &onLine,
                      qsizetype chunkSize)
 {
     auto readWhole = [&] {
-        if (!file.isSequential() && !file.seek(0))
-            return false;
-        QByteArray body = file.readAll();
+        QByteArray body;
+        for (qint64 got = 0;; got = body.size()) {
+            body.resize(got + 64 * 1024);
+            const qint64 n = file.read(got, body.data() + got, 64 * 1024);
+            if (n < 0)
+                return false;
+            body.resize(got + n);
+            if (n == 0)
+                break;
+        }
         HtmlBytesToLines(body, contentType, onLine);
         return true;
     };
-    if (file.isSequential())
+    const qint64 size = file.size();
+    if (size < 0)
         return readWhole();
     chunkSize = std::max<qsizetype>(1, chunkSize);
-    const qint64 size = file.size();
     std::vector<char> buf(static_cast<size_t>(std::min<qint64>(PageEncodingScan::HeadSize, size)));
     if (readAt(file, 0, buf.data(), static_cast<qint64>(buf.size())) != static_cast<qint64>(buf.size()))
         return false;
@@ -1355,6 +1358,28 @@ bool HtmlFileToLines(QIODevice &file, const QByteArray &contentType, const LineS
         break;
     }
     return readWhole(); // bytes that are not plain UTF-8 where UTF-8 is declared or tried
+}
+
+bool HtmlFileToLines(QIODevice &file, const QByteArray &contentType, const LineSink &onLine,
+                     qsizetype chunkSize)
+{
+    class DeviceFile final : public PageFile
+    {
+    public:
+        explicit DeviceFile(QIODevice &device) : m_device(device) {}
+        qint64 size() override { return m_device.isSequential() ? -1 : m_device.size(); }
+        qint64 read(qint64 pos, char *data, qint64 len) override
+        {
+            if (!m_device.isSequential() && m_device.pos() != pos && !m_device.seek(pos))
+                return -1;
+            return m_device.read(data, len);
+        }
+
+    private:
+        QIODevice &m_device;
+    };
+    DeviceFile device(file);
+    return HtmlFileToLines(device, contentType, onLine, chunkSize);
 }
 
 QString DecodeHtmlEntity(QStringView entity)

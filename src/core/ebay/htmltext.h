@@ -36,12 +36,26 @@ void HtmlToLines(QString &page, const LineSink &onLine);
 // are cut out of `body` in place (for other charsets it stays as it was).
 void HtmlBytesToLines(QByteArray &body, const QByteArray &contentType, const LineSink &onLine);
 
+// A page file, read by position.
+class PageFile
+{
+public:
+    virtual ~PageFile() = default;
+    // The size in bytes; -1 for a file that can only be read once, in order (a pipe).
+    virtual qint64 size() = 0;
+    // Reads up to `len` bytes at `pos` (a file without a size is asked for its bytes in order);
+    // the count read, 0 at the end, -1 on an error.
+    virtual qint64 read(qint64 pos, char *data, qint64 len) = 0;
+};
+
 // The same lines for a page in a file, read a piece of `chunkSize` bytes at a time (the file is
 // read twice, and its end first), so that the page costs little more memory than a piece. A
 // page whose charset needs a decoder, or whose bytes are not plain UTF-8 where UTF-8 is
-// declared or tried, and a file that cannot seek are read whole. False when reading fails
+// declared or tried, and a file without a size are read whole. False when reading fails
 // (lines found before stand).
-inline constexpr qsizetype PageChunkSize = 256 * 1024;
+inline constexpr qsizetype PageChunkSize = 64 * 1024;
+bool HtmlFileToLines(PageFile &file, const QByteArray &contentType, const LineSink &onLine,
+                     qsizetype chunkSize = PageChunkSize);
 bool HtmlFileToLines(QIODevice &file, const QByteArray &contentType, const LineSink &onLine,
                      qsizetype chunkSize = PageChunkSize);
 
