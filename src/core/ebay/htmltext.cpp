@@ -758,7 +758,7 @@ public:
                     // the characters after those ten are read again as ordinary text, so nothing
                     // of the page is lost.
                     qsizetype j = m_entityStart;
-                    for (qsizetype u = 0; u < 10;) {
+                    for (qsizetype u = 0; u < 10 && j < n;) {
                         j += Src::step(p, j, n, ch, &count);
                         u += count;
                     }
