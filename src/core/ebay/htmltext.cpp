@@ -693,6 +693,11 @@ public:
     qsizetype run(const Unit *p, qsizetype i, const qsizetype n, bool last, const LineSink &sink)
     {
         const qsizetype limit = last ? n : n - Lookahead;
+        // The state in locals while the loop runs: kept in registers.
+        bool tag = m_tag;
+        bool entity = m_entity;
+        qsizetype entityStart = m_entityStart;
+        LineBuffer &buf = m_buf;
         char16_t ch[2];
         int count = 0;
         // Text that began like an entity but is none is copied as it stands, with two exceptions:
@@ -703,15 +708,15 @@ public:
                 j += Src::step(p, j, n, ch, &count);
                 for (int k = 0; k < count; ++k) {
                     if (ch[k] == NoBreakSpace)
-                        m_buf.put(NoBreakSpace);
+                        buf.put(NoBreakSpace);
                     else
-                        m_buf.putText(ch[k]);
+                        buf.putText(ch[k]);
                 }
             }
         };
 
         while (i < limit) {
-            if (m_tag) {
+            if (tag) {
                 i = skipToAngle(p, i, n);
                 if (i >= limit)
                     break;
@@ -720,26 +725,26 @@ public:
             if (c == '<') {
                 // Our choice: a tag ends an entity that has not found its ";"; the text collected
                 // for it stays on its line.
-                if (m_entity) {
-                    copyAsText(m_entityStart, i);
-                    m_entity = false;
+                if (entity) {
+                    copyAsText(entityStart, i);
+                    entity = false;
                 }
-                m_tag = true;
-                m_buf.flushTo(sink);
+                tag = true;
+                buf.flushTo(sink);
                 ++i;
                 continue;
             }
             if (c == '>') {
-                m_tag = false;
+                tag = false;
                 ++i;
                 continue;
             }
-            if (m_entity) {
+            if (entity) {
                 if (c == ';') {
-                    m_entity = false;
+                    entity = false;
                     char16_t text[32];
                     qsizetype len = 0;
-                    for (qsizetype j = m_entityStart; j <= i && len <= 28;) {
+                    for (qsizetype j = entityStart; j <= i && len <= 28;) {
                         j += Src::step(p, j, n, ch, &count);
                         for (int k = 0; k < count; ++k)
                             text[len++] = ch[k];
@@ -747,23 +752,23 @@ public:
                     char16_t out[2];
                     const int outCount = decodeEntityInto(text, len, out);
                     for (int k = 0; k < outCount; ++k)
-                        m_buf.put(out[k]);
+                        buf.put(out[k]);
                     ++i;
                     continue;
                 }
                 const int advance = Src::step(p, i, n, ch, &count);
-                const qsizetype offset = Src::units(p, m_entityStart, i);
+                const qsizetype offset = Src::units(p, entityStart, i);
                 if (offset + count - 1 > 10) {
                     // No ";" soon enough: the ten characters from the "&" are copied. Our choice:
                     // the characters after those ten are read again as ordinary text, so nothing
                     // of the page is lost.
-                    qsizetype j = m_entityStart;
+                    qsizetype j = entityStart;
                     for (qsizetype u = 0; u < 10 && j < n;) {
                         j += Src::step(p, j, n, ch, &count);
                         u += count;
                     }
-                    copyAsText(m_entityStart, j);
-                    m_entity = false;
+                    copyAsText(entityStart, j);
+                    entity = false;
                     i = j;
                     continue;
                 }
@@ -784,28 +789,31 @@ public:
                     char16_t out[2];
                     const int outCount = decodeEntityInto(text, k - i + 1, out);
                     for (int o = 0; o < outCount; ++o)
-                        m_buf.put(out[o]);
+                        buf.put(out[o]);
                     i = k + 1;
                     continue;
                 }
-                m_entity = true;
-                m_entityStart = i;
+                entity = true;
+                entityStart = i;
                 ++i;
                 continue;
             }
             if (c < 0x80) {
                 if (!PlainAscii[c]) {
-                    m_buf.putText(static_cast<char16_t>(c));
+                    buf.putText(static_cast<char16_t>(c));
                     ++i;
                     continue;
                 }
-                i = m_buf.putPlainRun(p, i, n);
+                i = buf.putPlainRun(p, i, n);
                 continue;
             }
             i += Src::step(p, i, n, ch, &count);
             for (int k = 0; k < count; ++k)
-                m_buf.putText(ch[k]);
+                buf.putText(ch[k]);
         }
+        m_tag = tag;
+        m_entity = entity;
+        m_entityStart = entityStart;
         // Text after the last tag never becomes a line.
         return i;
     }
