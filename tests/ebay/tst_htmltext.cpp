@@ -473,6 +473,7 @@ private slots:
         QTest::newRow("windows-1252") << QByteArray("text/html; charset=windows-1252") << false;
         QTest::newRow("utf-8") << QByteArray("text/html; charset=utf-8") << true;
         QTest::newRow("undeclared") << QByteArray() << true;
+        QTest::newRow("undeclared, windows-1252 bytes") << QByteArray() << false;
     }
 
     void bytesMatchAtRandom()
@@ -557,6 +558,15 @@ private slots:
             << QByteArray("\xef\xbb\xbf<p>Caf\xc3\xa9</p><script>x</script><p>") << QByteArray();
         QTest::newRow("undeclared windows-1252")
             << QByteArray("<p>Caf\xe9 \x80 &#150;\xa0x</p><p>") << QByteArray();
+        QTest::newRow("undeclared, a noncharacter")
+            << QByteArray("<p>a\xef\xbf\xbe</p><p>\xe9</p><p>") << QByteArray();
+        QTest::newRow("undeclared, overlong")
+            << QByteArray("<p>\xc3\xa9 \xc0\xaf \xe0\x80\xaf</p><p>") << QByteArray();
+        QTest::newRow("undeclared, surrogate") << QByteArray("<p>\xed\xa0\x80</p><p>") << QByteArray();
+        QTest::newRow("undeclared, beyond U+10FFFF")
+            << QByteArray("<p>\xf4\x90\x80\x80</p><p>") << QByteArray();
+        QTest::newRow("undeclared, cut at the end")
+            << QByteArray("<p>\xc3\xa9</p><p>\xe2\x82") << QByteArray();
         QTest::newRow("declared utf-8, cut at the end")
             << QByteArray("<p>Caf\xc3\xa9</p><p>\xe2\x82") << QByteArray("text/html; charset=utf-8");
         QTest::newRow("declared utf-8, invalid bytes")

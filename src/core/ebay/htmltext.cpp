@@ -1354,7 +1354,9 @@ bool HtmlFileToLines(PageFile &file, const QByteArray &contentType, const LineSi
         if (!feedFile(file, from, buf, scripts, scan.needsBytes() ? &scan : nullptr))
             return false;
     }
-    const PageEncoding encoding = scan.finish(&offset);
+    PageEncoding encoding = scan.finish(&offset);
+    if (encoding == PageEncoding::Other && scan.surelyWindows1252())
+        encoding = PageEncoding::Windows1252; // what DecodePage makes of it
     if (offset != from)
         return readWhole();
     switch (encoding) {

@@ -105,10 +105,11 @@ bool isValidUtf8(const QByteArray &bytes)
 }
 
 // Checks p[0, n) as UTF-8 that decodes without a replacement. Noncharacters and anything
-// unusual count as "not sure" (false), so the caller then decodes the usual way. Returns false
-// at the first such byte; a character cut by the end of the bytes is left for the caller:
-// *stop is where it begins (n when none is cut).
-bool plainUtf8Prefix(const unsigned char *p, qsizetype n, bool *high, qsizetype *stop)
+// unusual count as "not sure" (false, and *unsure set), so the caller then decodes the usual
+// way. Returns false at the first such byte or at the first byte that is no UTF-8; a character
+// cut by the end of the bytes is left for the caller: *stop is where it begins (n when none is
+// cut).
+bool plainUtf8Prefix(const unsigned char *p, qsizetype n, bool *high, qsizetype *stop, bool *unsure)
 {
     qsizetype i = 0;
     while (i < n) {
@@ -156,8 +157,10 @@ bool plainUtf8Prefix(const unsigned char *p, qsizetype n, bool *high, qsizetype 
         if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
             (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
             return false;
-        if ((cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE || cp == 0xFEFF)
+        if ((cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE || cp == 0xFEFF) {
+            *unsure = true;
             return false;
+        }
         i += len;
     }
     *stop = n;
@@ -214,7 +217,7 @@ void PageEncodingScan::feed(const char *data, qsizetype len)
         unsigned char joined[sizeof(m_pending) * 2];
         std::memcpy(joined, m_pending, static_cast<size_t>(m_pendingLen));
         std::memcpy(joined + m_pendingLen, p, static_cast<size_t>(need));
-        if (!plainUtf8Prefix(joined, m_pendingLen + need, &m_high, &stop)) {
+        if (!plainUtf8Prefix(joined, m_pendingLen + need, &m_high, &stop, &m_unsure)) {
             m_bad = true;
             return;
         }
@@ -229,7 +232,7 @@ void PageEncodingScan::feed(const char *data, qsizetype len)
         p += used;
         len -= used;
     }
-    if (!plainUtf8Prefix(p, len, &m_high, &stop)) {
+    if (!plainUtf8Prefix(p, len, &m_high, &stop, &m_unsure)) {
         m_bad = true;
         return;
     }

@@ -35,6 +35,12 @@ public:
     qsizetype skip() const { return m_skip; }
     void feed(const char *data, qsizetype len);
     PageEncoding finish(qsizetype *offset) const;
+    // After finish() gave Other: whether the page declares no charset and has bytes that are
+    // surely no UTF-8, so that DecodePage reads it as Windows-1252.
+    bool surelyWindows1252() const
+    {
+        return m_check && m_ascii == PageEncoding::Windows1252 && m_bad && !m_unsure;
+    }
 
 private:
     PageEncoding m_result = PageEncoding::Other; // when no byte is checked
@@ -43,6 +49,7 @@ private:
     bool m_check = false;
     bool m_bad = false;
     bool m_high = false;
+    bool m_unsure = false;
     qsizetype m_skip = 0;
     qsizetype m_seen = 0;
     unsigned char m_pending[4] = {};
