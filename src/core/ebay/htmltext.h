@@ -50,9 +50,9 @@ public:
 
 // The same lines for a page in a file, read a piece of `chunkSize` bytes at a time (the file is
 // read twice, and its end first), so that the page costs little more memory than a piece. A
-// page whose charset needs a decoder, or whose bytes are not plain UTF-8 where UTF-8 is
-// declared or tried, and a file without a size are read whole. False when reading fails
-// (lines found before stand).
+// page whose charset needs a decoder, a page that declares UTF-8 or starts with its byte order
+// mark but has other bytes, one whose UTF-8 has a noncharacter, and a file without a size are
+// read whole. False when reading fails (lines found before stand).
 inline constexpr qsizetype PageChunkSize = 64 * 1024;
 bool HtmlFileToLines(PageFile &file, const QByteArray &contentType, const LineSink &onLine,
                      qsizetype chunkSize = PageChunkSize);
