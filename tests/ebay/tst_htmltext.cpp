@@ -571,7 +571,7 @@ private slots:
             << QByteArray("<p>Caf\xc3\xa9</p><p>\xe2\x82") << QByteArray("text/html; charset=utf-8");
         QTest::newRow("declared utf-8, invalid bytes")
             << QByteArray("<p>Caf\xe9 &amp; \xc3</p><p>") << QByteArray("text/html; charset=utf-8");
-        QTest::newRow("utf-16") << QByteArray("\xff\xfe<\0p\0>\0a\0<\0", 14) << QByteArray();
+        QTest::newRow("utf-16") << QByteArray("\xff\xfe<\0p\0>\0a\0<\0", 12) << QByteArray();
         QTest::newRow("koi8-r") << QByteArray("<p>\xc1\xc2</p><p>")
                                 << QByteArray("text/html; charset=koi8-r");
         QTest::newRow("line ends") << QByteArray("<p>a\r\nb\rc\nd</p>\r\n<p>\r\n</p><p>") << QByteArray();
