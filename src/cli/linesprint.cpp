@@ -80,13 +80,18 @@ public:
             const ssize_t n = ::pread(m_fd, data, static_cast<size_t>(len), pos);
             if (n < 0 && errno == EINTR)
                 continue;
+            if (n < 0)
+                m_error = errno;
             return n;
         }
     }
 
+    int error() const { return m_error; }
+
 private:
     int m_fd;
     qint64 m_size;
+    int m_error = 0;
 };
 
 } // namespace
@@ -134,7 +139,7 @@ int printLinesOfFile(const char *file)
         LineWriter out(STDOUT_FILENO);
         read = HtmlFileToLines(page, QByteArray(), [&out](QStringView line) { out.write(line); });
     }
-    const int error = errno;
+    const int error = page.error();
     ::close(fd);
     if (read)
         return 0;
