@@ -29,7 +29,7 @@ public:
 
     void write(QStringView line)
     {
-        const qsizetype need = m_encoder.requiredSpace(line.size()) + 1;
+        const qsizetype need = m_encoder.requiredSpace(line.size() + 1);
         if (m_len + need > static_cast<qsizetype>(m_buf.size())) {
             flush();
             if (need > static_cast<qsizetype>(m_buf.size()))
@@ -42,7 +42,9 @@ public:
             if (*c == '\n' || *c == '\r')
                 *c = ' ';
         }
-        *end++ = '\n';
+        // The line end through the encoder too: a lone surrogate at the end of the line is
+        // written as a text stream writes it.
+        end = m_encoder.appendToBuffer(end, QStringView(u"\n"));
         m_len = end - m_buf.data();
     }
 

@@ -2,6 +2,7 @@
 #include "testconfig.h"
 
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -180,6 +181,16 @@ private slots:
             big.write(all);
         big.close();
         QTest::newRow("a page of many pieces") << QStringList{"lines", big.fileName()};
+        // A UTF-16 page with lone surrogates, one at the end of a line: read whole, and written
+        // as the text stream writes them.
+        QFile utf16(dir.filePath("utf16.html"));
+        QVERIFY(utf16.open(QIODevice::WriteOnly));
+        const char16_t text[] = u"<p>a\xD800</p><p>b\xDC00"
+                                u"c</p><p>\xD83D\xDE00</p><p>";
+        utf16.write("\xff\xfe", 2);
+        utf16.write(reinterpret_cast<const char *>(text), sizeof(text) - sizeof(char16_t));
+        utf16.close();
+        QTest::newRow("utf-16, lone surrogates") << QStringList{"lines", utf16.fileName()};
         QTest::newRow("after --yes") << QStringList{"--yes", "lines", data("power_auction.html")};
         QTest::newRow("missing file") << QStringList{"lines", data("missing.html")};
         QTest::newRow("a folder") << QStringList{"lines", data("layouts")};
@@ -196,7 +207,10 @@ private slots:
         const CliRun actual = runProgram(args);
         QCOMPARE(actual.code, expected.code);
         QCOMPARE(actual.err, expected.err);
-        QCOMPARE(actual.out, expected.out);
+        // What the command writes, as the text stream on stdout puts it into UTF-8.
+        QStringEncoder toUtf8(QStringConverter::Utf8);
+        const QByteArray written = toUtf8(expected.out);
+        QCOMPARE(actual.out, QString::fromUtf8(written));
     }
 
     void helpListsCommands()
