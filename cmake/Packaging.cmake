@@ -1,6 +1,7 @@
 # Install layout (cmake --install) and the Debian package (cpack -G DEB).
 #
 #   <prefix>/bin/bidlark, bidlark-cli
+#   <prefix>/<libdir>/bidlark/bidlark-cli-commands.so  (the commands bidlark-cli loads)
 #   <prefix>/share/bidlark/language/*.lang, help/*      (found by runtimeFolder())
 #   <prefix>/share/applications, icons/hicolor, metainfo, man/man1
 #

@@ -1,9 +1,11 @@
 // HtmlToLines on any bytes: must end, never read out of range, and keep its promises: the
 // block removal equals the rules applied literally, and every line is trimmed, holds no NUL,
 // no tag start or line break unless a numeric entity wrote one, and only doubled apostrophes.
+// Read from a file piece by piece (the piece size taken from the input), the same lines come.
 #include "core/ebay/htmltext.h"
 #include "core/ebay/pagedecoding.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -61,6 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         naiveRemove(expected, QStringLiteral("<TITLE"), QStringLiteral("</TITLE>"));
         check(expected == page);
     }
+    QBuffer file;
+    file.setData(bytes);
+    file.open(QIODevice::ReadOnly);
+    QStringList streamed;
+    const qsizetype chunk = size > 0 ? 1 + data[0] % 97 : 1;
+    check(bidlark::HtmlFileToLines(
+        file, QByteArray(), [&](QStringView line) { streamed << line.toString(); }, chunk));
+    check(streamed == lines);
+
     const bool numericEntities = original.contains(QLatin1String("&#"));
     for (const QString &line : lines) {
         check(!line.isEmpty());

@@ -18,7 +18,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 export QT_QPA_PLATFORM=offscreen
 
-for t in bench_itemlist bench_pagereading bench_update bench_startup bidlark-gendb bidlark-cli; do
+for t in bench_itemlist bench_pagereading bench_update bench_startup bidlark-gendb bidlark-cli \
+         memfloor_core memfloor_app memfloor_linked; do
     [ -x "$bin/$t" ] || { echo "missing $bin/$t: build it first" >&2; exit 1; }
 done
 
@@ -56,9 +57,16 @@ for size in 5 50; do
         echo "$(( (end - start) / 1000 )) $(cat "$work/rss.txt")" >>"$work/cli$size.txt"
     done
 done
-# What the process holds with a page of nothing: the libraries, not the page.
+# What the process holds with a page of nothing: the libraries, not the page. And the floors:
+# programs that only start, linked to Qt Core, with the application object, and linked to Qt
+# Network and SQLite as well.
 printf '<p>x</p>' >"$work/empty.html"
-/usr/bin/time -f '%M' -o "$work/base.txt" "$bin/bidlark-cli" lines "$work/empty.html" >/dev/null
+for i in 1 2 3 4 5; do
+    /usr/bin/time -f '%M' -a -o "$work/base.txt" "$bin/bidlark-cli" lines "$work/empty.html" >/dev/null
+    for f in core app linked; do
+        /usr/bin/time -f '%M' -a -o "$work/floor_$f.txt" "$bin/memfloor_$f" >/dev/null
+    done
+done
 
 python3 - "$work" <<'EOF'
 import json, os, statistics, sys
@@ -129,7 +137,9 @@ print()
 
 print("bidlark-cli lines, whole process (median of five)")
 print()
-base = int(open(os.path.join(work, "base.txt")).read().split()[0]) / 1024.0
+def peak_of(name):
+    return statistics.median(int(v) for v in open(os.path.join(work, name)).read().split()) / 1024.0
+base = peak_of("base.txt")
 print("| Page | Time | Throughput | Peak memory | Peak / page | (Peak - empty page) / page |")
 print("|---|---|---|---|---|---|")
 for size in (5, 50):
@@ -137,10 +147,12 @@ for size in (5, 50):
     secs = statistics.median(int(r[0]) for r in runs) / 1e6
     peak = statistics.median(int(r[1]) for r in runs) / 1024.0
     page = os.path.getsize(os.path.join(work, "page%d.html" % size)) / 1048576.0
-    print("| %.1f MiB | %.0f ms | %.0f MB/s | %.0f MiB | %.2f | %.2f |"
+    print("| %.1f MiB | %.0f ms | %.0f MB/s | %.1f MiB | %.2f | %.2f |"
           % (page, secs * 1000, page * 1.048576 / max(secs, 1e-9), peak, peak / page, (peak - base) / page))
 print()
-print("An empty page: %.0f MiB (the program and its libraries)." % base)
+print("An empty page: %.1f MiB (the program and its libraries). Floors: a program linked to Qt Core %.1f MiB,"
+      " with a QCoreApplication %.1f MiB, linked to Qt Network and SQLite as well %.1f MiB."
+      % (base, peak_of("floor_core.txt"), peak_of("floor_app.txt"), peak_of("floor_linked.txt")))
 EOF
 echo
 echo "Load at the end: $(cut -d' ' -f1-3 /proc/loadavg)."

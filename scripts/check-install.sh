@@ -36,6 +36,9 @@ done
 for f in "${expect[@]}"; do
   [ -e "$prefix/$f" ] || bad "missing $f"
 done
+# The commands module of bidlark-cli, in <libdir>/bidlark (lib/ or lib/<multiarch>/).
+[ -n "$(find "$prefix" -path '*/lib*/bidlark/bidlark-cli-commands.so' -type f)" ] \
+  || bad "missing <libdir>/bidlark/bidlark-cli-commands.so"
 # Nothing of the build or the tests comes along.
 stray="$(cd "$prefix" && find . -type f | grep -E '/tst_|/bench_|\.a$|CMake|/build' || true)"
 [ -z "$stray" ] || bad "unexpected files installed: $stray"

@@ -1,22 +1,32 @@
 #include "cli/linescommand.h"
 
 #include "cli/clicontext.h"
-#include "cli/pagefile.h"
 #include "core/ebay/htmltext.h"
 
+#include <QFile>
+
 namespace bidlark::cli {
+
+namespace {
+
+QString readError(const QString &path, const QFile &f)
+{
+    return QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+}
+
+} // namespace
 
 int LinesCommand::execute(CliContext &ctx, const QStringList &args)
 {
     if (args.size() != 1)
         return ctx.usage(QStringLiteral("usage: ") + synopsis());
-    QByteArray bytes;
-    if (!readPageFile(ctx, args.first(), &bytes))
-        return 1;
-    // Lines are written as they are found, from the bytes: no decoded copy of the page and no
-    // list of its lines is held, so a large page costs little more memory than its bytes.
+    QFile f(args.first());
+    if (!f.open(QIODevice::ReadOnly))
+        return ctx.fail(readError(args.first(), f));
+    // Lines are written as they are found, and the page is read a piece at a time: no copy of
+    // the page and no list of its lines is held.
     QString shown;
-    HtmlBytesToLines(bytes, QByteArray(), [&](QStringView line) {
+    const bool read = HtmlFileToLines(f, QByteArray(), [&](QStringView line) {
         // A page can put a line break into a text through a numeric entity (&#10;): written as
         // a blank so that one text stays one output line (as writeOneLine does).
         shown.resize(line.size());
@@ -27,6 +37,8 @@ int LinesCommand::execute(CliContext &ctx, const QStringList &args)
         }
         ctx.out << shown << '\n';
     });
+    if (!read)
+        return ctx.fail(readError(args.first(), f));
     return 0;
 }
 

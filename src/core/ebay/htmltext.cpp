@@ -2,6 +2,8 @@
 
 #include "core/ebay/pagedecoding.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -19,28 +21,26 @@ constexpr char16_t NoBreakSpace = 0x00A0;
 
 // Windows-1252 meanings of the codes 128 to 159. A numeric entity in that range names the
 // character the page's author saw on Windows (&#150; is an en dash there), not a C1 control.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t Cp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // HTML 4's Latin-1 entities, &nbsp; (160) through &yuml; (255), in code order.
 constexpr const char *LatinEntityNames[96] = {
-    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",
-    "uml",    "copy",   "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",
-    "deg",    "plusmn", "sup2",   "sup3",   "acute",  "micro",  "para",   "middot",
-    "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12", "frac34", "iquest",
-    "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
-    "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",
-    "ETH",    "Ntilde", "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",
-    "Oslash", "Ugrave", "Uacute", "Ucirc",  "Uuml",   "Yacute", "THORN",  "szlig",
-    "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",  "aelig",  "ccedil",
-    "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
-    "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide",
-    "oslash", "ugrave", "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
+    "nbsp",   "iexcl",  "cent",   "pound",  "curren", "yen",    "brvbar", "sect",   "uml",    "copy",
+    "ordf",   "laquo",  "not",    "shy",    "reg",    "macr",   "deg",    "plusmn", "sup2",   "sup3",
+    "acute",  "micro",  "para",   "middot", "cedil",  "sup1",   "ordm",   "raquo",  "frac14", "frac12",
+    "frac34", "iquest", "Agrave", "Aacute", "Acirc",  "Atilde", "Auml",   "Aring",  "AElig",  "Ccedil",
+    "Egrave", "Eacute", "Ecirc",  "Euml",   "Igrave", "Iacute", "Icirc",  "Iuml",   "ETH",    "Ntilde",
+    "Ograve", "Oacute", "Ocirc",  "Otilde", "Ouml",   "times",  "Oslash", "Ugrave", "Uacute", "Ucirc",
+    "Uuml",   "Yacute", "THORN",  "szlig",  "agrave", "aacute", "acirc",  "atilde", "auml",   "aring",
+    "aelig",  "ccedil", "egrave", "eacute", "ecirc",  "euml",   "igrave", "iacute", "icirc",  "iuml",
+    "eth",    "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave",
+    "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
 
-// The Latin-1 names packed into a number (one byte a letter, the length on top) in a small open-addressed table,
-// so an entity is looked up without comparing names one by one.
+// The Latin-1 names packed into a number (one byte a letter, the length on top) in a small open-addressed
+// table, so an entity is looked up without comparing names one by one.
 struct LatinEntitySlot
 {
     quint64 key = 0;
@@ -147,8 +147,7 @@ int decodeEntityInto(const char16_t *s, qsizetype len, char16_t out[2])
     return 1;
 }
 
-template<typename T>
-inline char16_t asciiUpper(T c)
+template <typename T> inline char16_t asciiUpper(T c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char16_t>(c - 32) : static_cast<char16_t>(c);
 }
@@ -161,8 +160,7 @@ struct TagStart
     char16_t second;
 };
 
-template<typename T>
-inline bool tagOf(const T *d, qsizetype i, qsizetype n, TagStart t)
+template <typename T> inline bool tagOf(const T *d, qsizetype i, qsizetype n, TagStart t)
 {
     if (d[i] != '<')
         return false;
@@ -247,8 +245,7 @@ inline qsizetype findTagOf(const unsigned char *d, qsizetype from, qsizetype n, 
 
 // True when the marker (upper-case ASCII) begins at p; only ASCII letters are folded, so
 // characters such as the dotless i never pass for a letter of a marker.
-template<typename T>
-inline bool markerAt(const T *p, qsizetype avail, const char *marker, qsizetype len)
+template <typename T> inline bool markerAt(const T *p, qsizetype avail, const char *marker, qsizetype len)
 {
     if (avail < len)
         return false;
@@ -259,8 +256,9 @@ inline bool markerAt(const T *p, qsizetype avail, const char *marker, qsizetype 
     return true;
 }
 
-template<typename T>
-qsizetype findMarker(const T *d, qsizetype from, qsizetype n, const char *marker, qsizetype len, TagStart letter)
+template <typename T>
+qsizetype findMarker(const T *d, qsizetype from, qsizetype n, const char *marker, qsizetype len,
+                     TagStart letter)
 {
     while (from < n) {
         const qsizetype at = findTagOf(d, from, n, letter);
@@ -315,7 +313,8 @@ inline qsizetype findLastTagOf(const unsigned char *d, qsizetype to, qsizetype n
     return -1;
 }
 
-inline qsizetype findLastMarker(const unsigned char *d, qsizetype n, const char *marker, qsizetype len, TagStart letter)
+inline qsizetype findLastMarker(const unsigned char *d, qsizetype n, const char *marker, qsizetype len,
+                                TagStart letter)
 {
     for (qsizetype to = n; to > 0;) {
         const qsizetype at = findLastTagOf(d, to, n, letter);
@@ -328,7 +327,8 @@ inline qsizetype findLastMarker(const unsigned char *d, qsizetype n, const char 
     return -1;
 }
 
-inline qsizetype findLastMarker(const char16_t *d, qsizetype n, const char *marker, qsizetype len, TagStart letter)
+inline qsizetype findLastMarker(const char16_t *d, qsizetype n, const char *marker, qsizetype len,
+                                TagStart letter)
 {
     qsizetype last = -1;
     for (qsizetype at = findMarker(d, 0, n, marker, len, letter); at >= 0;
@@ -347,13 +347,14 @@ inline qsizetype findLastMarker(const char16_t *d, qsizetype n, const char *mark
 // Our choice where the old rules leave it open: a start marker without an end marker cuts the
 // rest of the page. The markers are ASCII, so on UTF-8 bytes they match exactly where they
 // match in the decoded text.
-template<typename T>
+template <typename T>
 qsizetype removeBlocks(T *d, const qsizetype n, const char *startMarker, const char *endMarker)
 {
     const qsizetype startLen = static_cast<qsizetype>(std::strlen(startMarker));
     const qsizetype endLen = static_cast<qsizetype>(std::strlen(endMarker));
     // Both markers name the same tag: "<SCRIPT" and "</SCRIPT>".
-    const TagStart letter{static_cast<char16_t>(startMarker[1] | 0x20), static_cast<char16_t>(startMarker[2] | 0x20)};
+    const TagStart letter{static_cast<char16_t>(startMarker[1] | 0x20),
+                          static_cast<char16_t>(startMarker[2] | 0x20)};
     const qsizetype lastStart = findLastMarker(d, n, startMarker, startLen, letter);
     if (lastStart < 0)
         return n; // no start marker at all: even stray end markers stay
@@ -441,7 +442,8 @@ qsizetype removeBlocks(T *d, const qsizetype n, const char *startMarker, const c
 constexpr std::array<bool, 128> PlainAscii = [] {
     std::array<bool, 128> t{};
     for (int c = 0; c < 128; ++c)
-        t[static_cast<size_t>(c)] = c != '<' && c != '>' && c != '&' && c != '\'' && c != '\r' && c != '\n' && c != 0;
+        t[static_cast<size_t>(c)] =
+            c != '<' && c != '>' && c != '&' && c != '\'' && c != '\r' && c != '\n' && c != 0;
     return t;
 }();
 
@@ -479,8 +481,7 @@ public:
         (*m_data)[m_size++] = c;
     }
     // A run of ASCII characters that go into the line as they are.
-    template<typename T>
-    void putPlain(const T *s, qsizetype len)
+    template <typename T> void putPlain(const T *s, qsizetype len)
     {
         const size_t need = m_size + static_cast<size_t>(len);
         if (need > m_data->size())
@@ -492,8 +493,7 @@ public:
     }
     // Takes the run of plain ASCII characters that begins at p[i] into the line; returns where
     // the run ends. Sixteen bytes at a time: most text of a page is such runs.
-    template<typename T>
-    qsizetype putPlainRun(const T *p, qsizetype i, qsizetype n)
+    template <typename T> qsizetype putPlainRun(const T *p, qsizetype i, qsizetype n)
     {
 #if defined(__SSE2__)
         if constexpr (sizeof(T) == 1) {
@@ -624,7 +624,8 @@ struct Utf8Bytes
             out[0] = static_cast<char16_t>(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
             return 3;
         }
-        const char32_t cp = ((b & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu);
+        const char32_t cp =
+            ((b & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu);
         out[0] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
         out[1] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
         *count = 2;
@@ -676,138 +677,615 @@ inline qsizetype skipToAngle(const char16_t *p, qsizetype i, qsizetype n)
     return i;
 }
 
+// Turns page text (script and title blocks already cut) into lines: the trimmed text between
+// tags, entities decoded. Reads a page whole or piece by piece: run() goes as far as it can
+// without the text beyond the piece, and keeps its state for the next piece.
+template <typename Src> class LineScanner
+{
+public:
+    using Unit = typename Src::Unit;
+
+    // How much text past a position run() looks at: an entity read on the spot (12 units) or
+    // one UTF-8 character (4).
+    static constexpr qsizetype Lookahead = 16;
+
+    // Reads p[i, n); `last` when the page ends at n, else it stops where the text after n could
+    // matter. Returns where it stopped: the next piece continues there, and the text from
+    // keepFrom() on has to stay.
+    qsizetype run(const Unit *p, qsizetype i, const qsizetype n, bool last, const LineStopSink &sink)
+    {
+        const qsizetype limit = last ? n : n - Lookahead;
+        // The state in locals while the loop runs: kept in registers.
+        bool tag = m_tag;
+        bool entity = m_entity;
+        qsizetype entityStart = m_entityStart;
+        LineBuffer &buf = m_buf;
+        char16_t ch[2];
+        int count = 0;
+        // Text that began like an entity but is none is copied as it stands, with two exceptions:
+        // its apostrophes are doubled (the lines go into SQL literals, and a raw apostrophe here
+        // would end the literal early), and its line breaks become spaces like anywhere else.
+        auto copyAsText = [&](qsizetype from, qsizetype to) {
+            for (qsizetype j = from; j < to;) {
+                j += Src::step(p, j, n, ch, &count);
+                for (int k = 0; k < count; ++k) {
+                    if (ch[k] == NoBreakSpace)
+                        buf.put(NoBreakSpace);
+                    else
+                        buf.putText(ch[k]);
+                }
+            }
+        };
+
+        while (i < limit) {
+            if (tag) {
+                i = skipToAngle(p, i, n);
+                if (i >= limit)
+                    break;
+            }
+            const auto c = p[i];
+            if (c == '<') {
+                // Our choice: a tag ends an entity that has not found its ";"; the text collected
+                // for it stays on its line.
+                if (entity) {
+                    copyAsText(entityStart, i);
+                    entity = false;
+                }
+                tag = true;
+                if (buf.flushTo(sink)) {
+                    m_stopped = true;
+                    ++i;
+                    break;
+                }
+                ++i;
+                continue;
+            }
+            if (c == '>') {
+                tag = false;
+                ++i;
+                continue;
+            }
+            if (entity) {
+                if (c == ';') {
+                    entity = false;
+                    char16_t text[32];
+                    qsizetype len = 0;
+                    for (qsizetype j = entityStart; j <= i && len <= 28;) {
+                        j += Src::step(p, j, n, ch, &count);
+                        for (int k = 0; k < count; ++k)
+                            text[len++] = ch[k];
+                    }
+                    char16_t out[2];
+                    const int outCount = decodeEntityInto(text, len, out);
+                    for (int k = 0; k < outCount; ++k)
+                        buf.put(out[k]);
+                    ++i;
+                    continue;
+                }
+                const int advance = Src::step(p, i, n, ch, &count);
+                const qsizetype offset = Src::units(p, entityStart, i);
+                if (offset + count - 1 > 10) {
+                    // No ";" soon enough: the ten characters from the "&" are copied. Our choice:
+                    // the characters after those ten are read again as ordinary text, so nothing
+                    // of the page is lost.
+                    qsizetype j = entityStart;
+                    for (qsizetype u = 0; u < 10 && j < n;) {
+                        j += Src::step(p, j, n, ch, &count);
+                        u += count;
+                    }
+                    copyAsText(entityStart, j);
+                    entity = false;
+                    i = j;
+                    continue;
+                }
+                i += advance;
+                continue;
+            }
+            if (c == '&') {
+                // The usual entity is short ASCII up to its ";": decoded right here. Anything else
+                // goes character by character below.
+                const qsizetype end = std::min(n, i + 12);
+                qsizetype k = i + 1;
+                while (k < end && p[k] != ';' && p[k] < 0x80 && p[k] != '<' && p[k] != '>')
+                    ++k;
+                if (k < end && p[k] == ';') {
+                    char16_t text[12];
+                    for (qsizetype j = i; j <= k; ++j)
+                        text[j - i] = static_cast<char16_t>(p[j]);
+                    char16_t out[2];
+                    const int outCount = decodeEntityInto(text, k - i + 1, out);
+                    for (int o = 0; o < outCount; ++o)
+                        buf.put(out[o]);
+                    i = k + 1;
+                    continue;
+                }
+                entity = true;
+                entityStart = i;
+                ++i;
+                continue;
+            }
+            if (c < 0x80) {
+                if (!PlainAscii[c]) {
+                    buf.putText(static_cast<char16_t>(c));
+                    ++i;
+                    continue;
+                }
+                i = buf.putPlainRun(p, i, n);
+                continue;
+            }
+            i += Src::step(p, i, n, ch, &count);
+            for (int k = 0; k < count; ++k)
+                buf.putText(ch[k]);
+        }
+        m_tag = tag;
+        m_entity = entity;
+        m_entityStart = entityStart;
+        // Text after the last tag never becomes a line.
+        return i;
+    }
+
+    // Whether the sink asked for no more lines.
+    bool stopped() const { return m_stopped; }
+    // Where the text still needed begins, for a scan stopped at i.
+    qsizetype keepFrom(qsizetype i) const { return m_entity ? m_entityStart : i; }
+    // The text before `count` was dropped: positions move down.
+    void dropped(qsizetype count) { m_entityStart -= count; }
+
+private:
+    LineBuffer m_buf;
+    bool m_tag = false;
+    bool m_entity = false;
+    bool m_stopped = false;
+    qsizetype m_entityStart = 0;
+};
+
 // Cuts the script and title blocks out of page[0, n) and hands each line to the sink until it
 // asks to stop (*stopped then true); returns the length of the page that is left.
-template<typename Src>
+template <typename Src>
 qsizetype scanLines(typename Src::Unit *page, qsizetype n, const LineStopSink &sink, bool *stopped)
 {
-    *stopped = false;
     n = removeBlocks(page, n, "<SCRIPT", "</SCRIPT>");
     n = removeBlocks(page, n, "<TITLE", "</TITLE>");
-    const typename Src::Unit *p = page;
-    LineBuffer buf;
-    bool tag = false;
-    bool entity = false;
-    qsizetype entityStart = 0;
-    char16_t ch[2];
-    int count = 0;
-    // Text that began like an entity but is none is copied as it stands, with two exceptions:
-    // its apostrophes are doubled (the lines go into SQL literals, and a raw apostrophe here
-    // would end the literal early), and its line breaks become spaces like anywhere else.
-    auto copyAsText = [&](qsizetype from, qsizetype to) {
-        for (qsizetype j = from; j < to;) {
-            j += Src::step(p, j, n, ch, &count);
-            for (int k = 0; k < count; ++k) {
-                if (ch[k] == NoBreakSpace)
-                    buf.put(NoBreakSpace);
-                else
-                    buf.putText(ch[k]);
-            }
-        }
-    };
-
-    qsizetype i = 0;
-    while (i < n) {
-        if (tag) {
-            i = skipToAngle(p, i, n);
-            if (i == n)
-                break;
-        }
-        const auto c = p[i];
-        if (c == '<') {
-            // Our choice: a tag ends an entity that has not found its ";"; the text collected
-            // for it stays on its line.
-            if (entity) {
-                copyAsText(entityStart, i);
-                entity = false;
-            }
-            tag = true;
-            if (buf.flushTo(sink)) {
-                *stopped = true;
-                return n;
-            }
-            ++i;
-            continue;
-        }
-        if (c == '>') {
-            tag = false;
-            ++i;
-            continue;
-        }
-        if (entity) {
-            if (c == ';') {
-                entity = false;
-                char16_t text[32];
-                qsizetype len = 0;
-                for (qsizetype j = entityStart; j <= i && len <= 28;) {
-                    j += Src::step(p, j, n, ch, &count);
-                    for (int k = 0; k < count; ++k)
-                        text[len++] = ch[k];
-                }
-                char16_t out[2];
-                const int outCount = decodeEntityInto(text, len, out);
-                for (int k = 0; k < outCount; ++k)
-                    buf.put(out[k]);
-                ++i;
-                continue;
-            }
-            const int advance = Src::step(p, i, n, ch, &count);
-            const qsizetype offset = Src::units(p, entityStart, i);
-            if (offset + count - 1 > 10) {
-                // No ";" soon enough: the ten characters from the "&" are copied. Our choice:
-                // the characters after those ten are read again as ordinary text, so nothing
-                // of the page is lost.
-                qsizetype j = entityStart;
-                for (qsizetype u = 0; u < 10;) {
-                    j += Src::step(p, j, n, ch, &count);
-                    u += count;
-                }
-                copyAsText(entityStart, j);
-                entity = false;
-                i = j;
-                continue;
-            }
-            i += advance;
-            continue;
-        }
-        if (c == '&') {
-            // The usual entity is short ASCII up to its ";": decoded right here. Anything else
-            // goes character by character below.
-            const qsizetype end = std::min(n, i + 12);
-            qsizetype k = i + 1;
-            while (k < end && p[k] != ';' && p[k] < 0x80 && p[k] != '<' && p[k] != '>')
-                ++k;
-            if (k < end && p[k] == ';') {
-                char16_t text[12];
-                for (qsizetype j = i; j <= k; ++j)
-                    text[j - i] = static_cast<char16_t>(p[j]);
-                char16_t out[2];
-                const int outCount = decodeEntityInto(text, k - i + 1, out);
-                for (int o = 0; o < outCount; ++o)
-                    buf.put(out[o]);
-                i = k + 1;
-                continue;
-            }
-            entity = true;
-            entityStart = i;
-            ++i;
-            continue;
-        }
-        if (c < 0x80) {
-            if (!PlainAscii[c]) {
-                buf.putText(static_cast<char16_t>(c));
-                ++i;
-                continue;
-            }
-            i = buf.putPlainRun(p, i, n);
-            continue;
-        }
-        i += Src::step(p, i, n, ch, &count);
-        for (int k = 0; k < count; ++k)
-            buf.putText(ch[k]);
-    }
-    // Text after the last tag never becomes a line.
+    LineScanner<Src> scanner;
+    scanner.run(page, 0, n, true, sink);
+    *stopped = scanner.stopped();
     return n;
+}
+
+// A sink that takes every line.
+LineStopSink allLines(const LineSink &onLine)
+{
+    return [&onLine](QStringView line) {
+        onLine(line);
+        return false;
+    };
+}
+
+// Text handed on piece by piece, from one step of the reading to the next.
+template <typename T> class UnitSink
+{
+public:
+    virtual ~UnitSink() = default;
+    virtual void push(const T *p, qsizetype n) = 0;
+    virtual void finish() = 0;
+};
+
+// Grows a piece buffer to hold `need` units.
+template <typename T> void reserveUnits(std::vector<T> &d, qsizetype need)
+{
+    if (static_cast<size_t>(need) > d.size())
+        d.resize(std::max(static_cast<size_t>(need), d.size() + d.size() / 2));
+}
+
+// removeBlocks for text that comes piece by piece, with the same cuts; what is left goes on to
+// `next`. The last start marker of the whole text (-1 for none) has to be known in advance:
+// it decides whether a stray end marker goes.
+//
+// The same walk as removeBlocks: kept text d[0, w) (the part not yet handed on), text still to
+// look at d[r, n), k the position looked at in the kept text followed by the rest. Kept text is
+// handed on as soon as no cut can reach back into it: a cut looks back only into a tail of the
+// kept text that begins a marker, so all but such a tail can go.
+template <typename T> class BlockCutter final : public UnitSink<T>
+{
+public:
+    BlockCutter(const char *startMarker, const char *endMarker, qint64 lastStart, UnitSink<T> &next)
+        : m_start(startMarker), m_end(endMarker),
+          m_startLen(static_cast<qsizetype>(std::strlen(startMarker))),
+          m_endLen(static_cast<qsizetype>(std::strlen(endMarker))),
+          m_back(std::max(m_startLen, m_endLen) - 1), m_letter{static_cast<char16_t>(startMarker[1] | 0x20),
+                                                               static_cast<char16_t>(startMarker[2] | 0x20)},
+          m_lastStart(lastStart), m_next(next)
+    {
+        if (lastStart < 0)
+            m_state = State::Through; // no start marker at all: even stray end markers stay
+    }
+
+    void push(const T *p, qsizetype count) override
+    {
+        if (count <= 0)
+            return;
+        if (m_state == State::Through && m_n == 0) {
+            m_next.push(p, count);
+            return;
+        }
+        reserveUnits(m_d, m_n + count);
+        std::memcpy(m_d.data() + m_n, p, static_cast<size_t>(count) * sizeof(T));
+        m_n += count;
+        run(false);
+    }
+
+    void finish() override
+    {
+        run(true);
+        m_next.finish();
+    }
+
+private:
+    enum class State { Scan, InBlock, Through };
+
+    qint64 origin(qsizetype index) const { return m_origR + (index - m_r); }
+
+    // The text from m of kept text and rest, as removeBlocks looks at it.
+    bool markerAtJoined(qsizetype m, const char *marker, qsizetype len) const
+    {
+        const T *d = m_d.data();
+        if (m >= m_w)
+            return markerAt(d + m_r + (m - m_w), m_n - (m_r + (m - m_w)), marker, len);
+        if (m + len > m_w + (m_n - m_r))
+            return false;
+        for (qsizetype i = 0; i < len; ++i) {
+            const qsizetype k = m + i;
+            const T c = k < m_w ? d[k] : d[m_r + k - m_w];
+            if (asciiUpper(c) != static_cast<char16_t>(marker[i]))
+                return false;
+        }
+        return true;
+    }
+
+    void keepUpTo(qsizetype k)
+    {
+        const qsizetype count = k - m_w;
+        if (count > 0) {
+            if (m_r != m_w)
+                std::memmove(m_d.data() + m_w, m_d.data() + m_r, static_cast<size_t>(count) * sizeof(T));
+            m_w += count;
+            m_r += count;
+            m_origR += count;
+        }
+    }
+
+    // Whether the kept text at m, up to `to`, reads as the beginning of either marker.
+    bool beginsMarker(qsizetype m, qsizetype to) const
+    {
+        auto begins = [&](const char *marker, qsizetype len) {
+            for (qsizetype i = 0; i < len && m + i < to; ++i) {
+                if (asciiUpper(m_d[static_cast<size_t>(m + i)]) != static_cast<char16_t>(marker[i]))
+                    return false;
+            }
+            return true;
+        };
+        return begins(m_start, m_startLen) || begins(m_end, m_endLen);
+    }
+
+    // The end of the kept text that no cut can reach any more: a cut looks back at most m_back
+    // units from the end of the kept text, and only to a "<" that begins a marker; the kept
+    // text then ends there, and the next cut looks back from that point.
+    qsizetype settledEnd() const
+    {
+        qsizetype q = m_w;
+        for (;;) {
+            qsizetype next = q;
+            for (qsizetype m = std::max<qsizetype>(0, q - m_back); m < q; ++m) {
+                if (m_d[static_cast<size_t>(m)] == '<' && beginsMarker(m, q)) {
+                    next = m;
+                    break;
+                }
+            }
+            if (next == q)
+                return q;
+            q = next;
+        }
+    }
+
+    // Hands on the settled kept text and moves what is left to the front for the next piece.
+    void compact()
+    {
+        const qsizetype s = settledEnd();
+        if (s > 0) {
+            m_next.push(m_d.data(), s);
+            std::memmove(m_d.data(), m_d.data() + s, static_cast<size_t>(m_w - s) * sizeof(T));
+            m_w -= s;
+            m_k = std::max<qsizetype>(0, m_k - s);
+        }
+        if (m_r > m_w) {
+            const qsizetype gap = m_r - m_w;
+            std::memmove(m_d.data() + m_w, m_d.data() + m_r, static_cast<size_t>(m_n - m_r) * sizeof(T));
+            m_n -= gap;
+            m_blockFrom -= gap;
+            m_r = m_w;
+        }
+    }
+
+    // Hands on all that is kept and all that follows.
+    void passThrough()
+    {
+        m_state = State::Through;
+        if (m_w > 0)
+            m_next.push(m_d.data(), m_w);
+        if (m_n > m_r)
+            m_next.push(m_d.data() + m_r, m_n - m_r);
+        m_w = m_r = m_n = m_k = 0;
+    }
+
+    void run(bool last)
+    {
+        const T *d = m_d.data();
+        for (;;) {
+            if (m_state == State::Through) {
+                passThrough();
+                return;
+            }
+            if (m_state == State::InBlock) {
+                const qsizetype e = findMarker<T>(d, m_blockFrom, m_n, m_end, m_endLen, m_letter);
+                if (e < 0) {
+                    if (last) { // a start marker without an end marker cuts the rest
+                        m_origR += m_n - m_r;
+                        m_r = m_n;
+                        passThrough();
+                        return;
+                    }
+                    // Nothing before the last few units can begin the end marker any more.
+                    const qsizetype keep = std::max(m_blockFrom, m_n - (m_endLen - 1));
+                    m_origR += keep - m_r;
+                    m_r = m_blockFrom = keep;
+                    compact();
+                    return;
+                }
+                m_origR += e + m_endLen - m_r;
+                m_r = e + m_endLen;
+                m_k = std::max<qsizetype>(0, m_w - m_back);
+                m_state = State::Scan;
+                continue;
+            }
+            qsizetype m = -1;
+            for (; m_k < m_w; ++m_k) {
+                if (d[m_k] == '<') {
+                    m = m_k;
+                    break;
+                }
+            }
+            if (m < 0) {
+                const qsizetype from = m_r + (m_k - m_w);
+                if (origin(from) > m_lastStart) {
+                    m_state = State::Through; // no start marker can follow: whatever is left stays
+                    continue;
+                }
+                // A tag's first letters decide whether it is looked at: near the end of the
+                // piece they may not be there yet.
+                const qsizetype limit = last ? m_n : m_n - 3;
+                const qsizetype at = from < limit ? findTagOf(d, from, m_n, m_letter) : -1;
+                if (at < 0 || at >= limit) {
+                    if (last) {
+                        m_state = State::Through;
+                        continue;
+                    }
+                    m_k = m_w + (std::max(from, limit) - m_r);
+                    compact();
+                    return;
+                }
+                m = m_w + (at - m_r);
+            }
+            if (!last && m + m_endLen > m_w + (m_n - m_r)) { // the marker may reach into the next piece
+                m_k = m;
+                compact();
+                return;
+            }
+            if (markerAtJoined(m, m_start, m_startLen)) {
+                m_blockFrom = m_r + (m + m_startLen - m_w);
+                if (m >= m_w)
+                    keepUpTo(m);
+                else
+                    m_w = m;
+                m_state = State::InBlock;
+            } else if (markerAtJoined(m, m_end, m_endLen)) {
+                const qsizetype after = m_r + (m + m_endLen - m_w);
+                if (m_lastStart < origin(after)) {
+                    m_state = State::Through; // no start marker after this stray end marker
+                    continue;
+                }
+                if (m >= m_w)
+                    keepUpTo(m);
+                else
+                    m_w = m;
+                m_origR += after - m_r;
+                m_r = after;
+                m_k = std::max<qsizetype>(0, m_w - m_back);
+            } else {
+                m_k = m + 1;
+            }
+        }
+    }
+
+    const char *m_start;
+    const char *m_end;
+    const qsizetype m_startLen;
+    const qsizetype m_endLen;
+    const qsizetype m_back;
+    const TagStart m_letter;
+    const qint64 m_lastStart;
+    UnitSink<T> &m_next;
+    State m_state = State::Scan;
+    std::vector<T> m_d;
+    qsizetype m_w = 0;
+    qsizetype m_r = 0;
+    qsizetype m_n = 0;
+    qsizetype m_k = 0;
+    qsizetype m_blockFrom = 0;
+    qint64 m_origR = 0; // where d[r] lies in the whole text
+};
+
+// Finds where the last start marker of a text that comes piece by piece begins (-1: none).
+template <typename T> class LastMarkerFinder final : public UnitSink<T>
+{
+public:
+    LastMarkerFinder(const char *marker)
+        : m_marker(marker),
+          m_len(static_cast<qsizetype>(std::strlen(marker))), m_letter{
+                                                                  static_cast<char16_t>(marker[1] | 0x20),
+                                                                  static_cast<char16_t>(marker[2] | 0x20)}
+    {
+    }
+
+    void push(const T *p, qsizetype n) override
+    {
+        if (n <= 0)
+            return;
+        // A marker that begins in the tail of the last piece: looked for with this piece's
+        // first units after it.
+        if (!m_tail.empty()) {
+            const qsizetype tail = static_cast<qsizetype>(m_tail.size());
+            std::vector<T> joined = m_tail;
+            joined.insert(joined.end(), p, p + std::min(n, m_len));
+            const qsizetype at = findLastMarker(joined.data(), static_cast<qsizetype>(joined.size()),
+                                                m_marker, m_len, m_letter);
+            if (at >= 0 && at < tail)
+                m_last = m_seen - tail + at;
+        }
+        const qsizetype at = findLastMarker(p, n, m_marker, m_len, m_letter);
+        if (at >= 0)
+            m_last = m_seen + at;
+        const qsizetype keep = std::min(n, m_len - 1);
+        if (keep < m_len - 1) {
+            m_tail.insert(m_tail.end(), p, p + n);
+            if (static_cast<qsizetype>(m_tail.size()) > m_len - 1)
+                m_tail.erase(m_tail.begin(), m_tail.end() - (m_len - 1));
+        } else {
+            m_tail.assign(p + n - keep, p + n);
+        }
+        m_seen += n;
+    }
+    void finish() override {}
+
+    qint64 last() const { return m_last; }
+
+private:
+    const char *m_marker;
+    const qsizetype m_len;
+    const TagStart m_letter;
+    std::vector<T> m_tail;
+    qint64 m_seen = 0;
+    qint64 m_last = -1;
+};
+
+// Lines from text that comes piece by piece.
+template <typename Src> class LineStage final : public UnitSink<typename Src::Unit>
+{
+public:
+    using Unit = typename Src::Unit;
+    explicit LineStage(const LineSink &sink) : m_sink(allLines(sink)) {}
+
+    void push(const Unit *p, qsizetype count) override
+    {
+        if (count <= 0)
+            return;
+        reserveUnits(m_d, m_n + count);
+        std::memcpy(m_d.data() + m_n, p, static_cast<size_t>(count) * sizeof(Unit));
+        m_n += count;
+        if (m_n < 2 * LineScanner<Src>::Lookahead)
+            return;
+        const qsizetype stop = m_scanner.run(m_d.data(), m_i, m_n, false, m_sink);
+        const qsizetype keep = m_scanner.keepFrom(stop);
+        std::memmove(m_d.data(), m_d.data() + keep, static_cast<size_t>(m_n - keep) * sizeof(Unit));
+        m_scanner.dropped(keep);
+        m_n -= keep;
+        m_i = stop - keep;
+    }
+    void finish() override { m_scanner.run(m_d.data(), m_i, m_n, true, m_sink); }
+
+private:
+    const LineStopSink m_sink;
+    LineScanner<Src> m_scanner;
+    std::vector<Unit> m_d;
+    qsizetype m_n = 0;
+    qsizetype m_i = 0;
+};
+
+// Reads up to `len` bytes at `pos` (fewer only at the end); the count read, -1 on an error.
+qint64 readAt(PageFile &file, qint64 pos, char *data, qint64 len)
+{
+    qint64 got = 0;
+    while (got < len) {
+        const qint64 r = file.read(pos + got, data + got, len - got);
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        got += r;
+    }
+    return got;
+}
+
+// Where the last start marker of the page's text (from byte `from` of the file on) begins,
+// counted from `from`; -1 when there is none, -2 on a read error. Searched from the end, a
+// piece at a time: the last block of a page is seldom far from it.
+qint64 lastMarkerInFile(PageFile &file, qint64 from, qint64 size, const char *marker, qsizetype chunk,
+                        std::vector<char> &buf)
+{
+    const qsizetype len = static_cast<qsizetype>(std::strlen(marker));
+    const TagStart letter{static_cast<char16_t>(marker[1] | 0x20), static_cast<char16_t>(marker[2] | 0x20)};
+    qint64 end = size; // markers beginning at or after `end` were looked for already
+    while (end > from) {
+        const qint64 begin = std::max(from, end - chunk);
+        const qint64 want = std::min<qint64>(size, end + len - 1) - begin;
+        buf.resize(static_cast<size_t>(want));
+        const qint64 got = readAt(file, begin, buf.data(), want);
+        if (got < 0)
+            return -2;
+        const auto *d = reinterpret_cast<const unsigned char *>(buf.data());
+        qsizetype to = static_cast<qsizetype>(std::min(got, end - begin));
+        for (;;) {
+            const qsizetype at = findLastTagOf(d, to, got, letter);
+            if (at < 0)
+                break;
+            if (markerAt(d + at, got - at, marker, len))
+                return begin + at - from;
+            to = at;
+        }
+        end = begin;
+    }
+    return -1;
+}
+
+// Feeds the text of the file (from byte `from` on) to `sink` a piece at a time, and every byte
+// to `scan` when given. False on a read error.
+bool feedFile(PageFile &file, qint64 from, std::vector<char> &buf, UnitSink<unsigned char> &sink,
+              PageEncodingScan *scan)
+{
+    qint64 pos = 0;
+    for (;;) {
+        const qint64 got = file.read(pos, buf.data(), static_cast<qint64>(buf.size()));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (scan)
+            scan->feed(buf.data(), got);
+        const qint64 skip = std::clamp<qint64>(from - pos, 0, got);
+        sink.push(reinterpret_cast<const unsigned char *>(buf.data()) + skip, got - skip);
+        pos += got;
+    }
+    sink.finish();
+    return true;
+}
+
+template <typename Src>
+bool streamLines(PageFile &file, qint64 from, qint64 lastScript, qint64 lastTitle, std::vector<char> &buf,
+                 const LineSink &onLine)
+{
+    LineStage<Src> lines(onLine);
+    BlockCutter<unsigned char> titles("<TITLE", "</TITLE>", lastTitle, lines);
+    BlockCutter<unsigned char> scripts("<SCRIPT", "</SCRIPT>", lastScript, titles);
+    return feedFile(file, from, buf, scripts, nullptr);
 }
 
 } // namespace
@@ -822,15 +1300,6 @@ bool linesOfText(QString &page, const LineStopSink &onLine)
     page.truncate(
         scanLines<Utf16Units>(reinterpret_cast<char16_t *>(page.data()), page.size(), onLine, &stopped));
     return stopped;
-}
-
-// A sink that takes every line.
-LineStopSink allLines(const LineSink &onLine)
-{
-    return [&onLine](QStringView line) {
-        onLine(line);
-        return false;
-    };
 }
 
 } // namespace
@@ -881,12 +1350,93 @@ void HtmlBytesToLines(QByteArray &body, const QByteArray &contentType, const Lin
     HtmlBytesToLinesUntil(body, contentType, allLines(onLine));
 }
 
+bool HtmlFileToLines(PageFile &file, const QByteArray &contentType, const LineSink &onLine,
+                     qsizetype chunkSize)
+{
+    auto readWhole = [&] {
+        QByteArray body;
+        for (qint64 got = 0;; got = body.size()) {
+            body.resize(got + 64 * 1024);
+            const qint64 n = file.read(got, body.data() + got, 64 * 1024);
+            if (n < 0)
+                return false;
+            body.resize(got + n);
+            if (n == 0)
+                break;
+        }
+        HtmlBytesToLines(body, contentType, onLine);
+        return true;
+    };
+    const qint64 size = file.size();
+    if (size < 0)
+        return readWhole();
+    chunkSize = std::max<qsizetype>(1, chunkSize);
+    std::vector<char> buf(static_cast<size_t>(std::min<qint64>(PageEncodingScan::HeadSize, size)));
+    if (readAt(file, 0, buf.data(), static_cast<qint64>(buf.size())) != static_cast<qint64>(buf.size()))
+        return false;
+    PageEncodingScan scan(QByteArray::fromRawData(buf.data(), static_cast<qsizetype>(buf.size())),
+                          contentType);
+    qsizetype offset = 0;
+    if (!scan.needsBytes() && scan.finish(&offset) == PageEncoding::Other)
+        return readWhole(); // a charset that needs the decoder
+    // Two passes: the first finds where the last title block can begin once the scripts are
+    // cut (a stray end marker stays or goes by it), and whether the bytes are UTF-8.
+    const qint64 from = scan.skip();
+    const qint64 lastScript = lastMarkerInFile(file, from, size, "<SCRIPT", chunkSize, buf);
+    if (lastScript < -1)
+        return false;
+    buf.assign(static_cast<size_t>(chunkSize), 0);
+    LastMarkerFinder<unsigned char> titles("<TITLE");
+    {
+        BlockCutter<unsigned char> scripts("<SCRIPT", "</SCRIPT>", lastScript, titles);
+        if (!feedFile(file, from, buf, scripts, scan.needsBytes() ? &scan : nullptr))
+            return false;
+    }
+    PageEncoding encoding = scan.finish(&offset);
+    if (encoding == PageEncoding::Other && scan.surelyWindows1252())
+        encoding = PageEncoding::Windows1252; // what DecodePage makes of it
+    if (offset != from)
+        return readWhole();
+    switch (encoding) {
+    case PageEncoding::Windows1252:
+        return streamLines<Windows1252Bytes>(file, from, lastScript, titles.last(), buf, onLine);
+    case PageEncoding::Utf8:
+        return streamLines<Utf8Bytes>(file, from, lastScript, titles.last(), buf, onLine);
+    case PageEncoding::Other:
+        break;
+    }
+    return readWhole(); // bytes that are not plain UTF-8 where UTF-8 is declared or tried
+}
+
+bool HtmlFileToLines(QIODevice &file, const QByteArray &contentType, const LineSink &onLine,
+                     qsizetype chunkSize)
+{
+    class DeviceFile final : public PageFile
+    {
+    public:
+        explicit DeviceFile(QIODevice &device) : m_device(device) {}
+        qint64 size() override { return m_device.isSequential() ? -1 : m_device.size(); }
+        qint64 read(qint64 pos, char *data, qint64 len) override
+        {
+            if (!m_device.isSequential() && m_device.pos() != pos && !m_device.seek(pos))
+                return -1;
+            return m_device.read(data, len);
+        }
+
+    private:
+        QIODevice &m_device;
+    };
+    DeviceFile device(file);
+    return HtmlFileToLines(device, contentType, onLine, chunkSize);
+}
+
 QString DecodeHtmlEntity(QStringView entity)
 {
     if (!entity.startsWith(u'&') && !entity.endsWith(u';'))
         return QString();
     char16_t out[2];
-    const int count = decodeEntityInto(reinterpret_cast<const char16_t *>(entity.utf16()), entity.size(), out);
+    const int count =
+        decodeEntityInto(reinterpret_cast<const char16_t *>(entity.utf16()), entity.size(), out);
     return QString(reinterpret_cast<const QChar *>(out), count);
 }
 

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QIODevice;
+
 namespace bidlark {
 
 // Flattening of downloaded pages into text lines, and the small extractors the page readers
@@ -41,6 +43,29 @@ using LineStopSink = std::function<bool(QStringView line)>;
 // of a whole reading. True when the reading stopped early (`body` is then cut, but not
 // shortened to the text read).
 bool HtmlBytesToLinesUntil(QByteArray &body, const QByteArray &contentType, const LineStopSink &onLine);
+
+// A page file, read by position.
+class PageFile
+{
+public:
+    virtual ~PageFile() = default;
+    // The size in bytes; -1 for a file that can only be read once, in order (a pipe).
+    virtual qint64 size() = 0;
+    // Reads up to `len` bytes at `pos` (a file without a size is asked for its bytes in order);
+    // the count read, 0 at the end, -1 on an error.
+    virtual qint64 read(qint64 pos, char *data, qint64 len) = 0;
+};
+
+// The same lines for a page in a file, read a piece of `chunkSize` bytes at a time (the file is
+// read twice, and its end first), so that the page costs little more memory than a piece. A
+// page whose charset needs a decoder, a page that declares UTF-8 or starts with its byte order
+// mark but has other bytes, one whose UTF-8 has a noncharacter, and a file without a size are
+// read whole. False when reading fails (lines found before stand).
+inline constexpr qsizetype PageChunkSize = 64 * 1024;
+bool HtmlFileToLines(PageFile &file, const QByteArray &contentType, const LineSink &onLine,
+                     qsizetype chunkSize = PageChunkSize);
+bool HtmlFileToLines(QIODevice &file, const QByteArray &contentType, const LineSink &onLine,
+                     qsizetype chunkSize = PageChunkSize);
 
 // The replacement of one entity text, "&" through ";": as a rule one character, two
 // apostrophes for an apostrophe, "?" for an entity that is not recognised, and an empty text

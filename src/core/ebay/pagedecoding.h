@@ -21,6 +21,41 @@ QByteArray DeclaredCharset(const QByteArray &body, const QByteArray &contentType
 enum class PageEncoding { Windows1252, Utf8, Other };
 PageEncoding PageEncodingOf(const QByteArray &body, const QByteArray &contentType, qsizetype *offset);
 
+// PageEncodingOf for a page read piece by piece: made from the page's first 64 KiB (or all of
+// it when shorter), where a byte order mark and a <meta> charset are looked for; when
+// needsBytes(), every byte of the page is fed in order, from the first.
+class PageEncodingScan
+{
+public:
+    static constexpr qsizetype HeadSize = 64 * 1024;
+
+    PageEncodingScan(const QByteArray &head, const QByteArray &contentType);
+    bool needsBytes() const { return m_check; }
+    // The bytes before the text, a byte order mark, when the page is read as UTF-8.
+    qsizetype skip() const { return m_skip; }
+    void feed(const char *data, qsizetype len);
+    PageEncoding finish(qsizetype *offset) const;
+    // After finish() gave Other: whether the page declares no charset and has bytes that are
+    // surely no UTF-8, so that DecodePage reads it as Windows-1252.
+    bool surelyWindows1252() const
+    {
+        return m_check && m_ascii == PageEncoding::Windows1252 && m_bad && !m_unsure;
+    }
+
+private:
+    PageEncoding m_result = PageEncoding::Other; // when no byte is checked
+    PageEncoding m_valid = PageEncoding::Other;  // valid UTF-8 with a byte from 0x80 up
+    PageEncoding m_ascii = PageEncoding::Other;  // valid UTF-8, all ASCII
+    bool m_check = false;
+    bool m_bad = false;
+    bool m_high = false;
+    bool m_unsure = false;
+    qsizetype m_skip = 0;
+    qsizetype m_seen = 0;
+    unsigned char m_pending[4] = {};
+    qsizetype m_pendingLen = 0;
+};
+
 // Windows-1252 bytes to characters (the bytes that code page leaves undefined keep their
 // Latin-1 meaning).
 QString DecodeWindows1252(const QByteArray &bytes);
