@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <vector>
+
 namespace bidlark {
 
 // Day numbers: days since 1899-12-30 00:00, the fraction being the time of day.
@@ -71,6 +73,10 @@ QString RemainingTimeText(double a, double b, const QString &format);
 // of whole seconds, rounded to the nearest (23:59:59.6 is midnight of the next day).
 double DayNumberFromDateTime(const QDate &date, const QTime &time);
 bool DayNumberToDateTime(double dayNumber, QDate *date, QTime *time);
+// The same as days since 1899-12-30 and the second of that day, without the calendar: false
+// only for values out of range (DayNumberToDateTime also refuses the days before the year 1).
+bool DayNumberToDaySeconds(double dayNumber, qint64 *days, qint64 *seconds);
+double DayNumberFromDaySeconds(qint64 days, qint64 seconds);
 
 // True for the no-date placeholder: any day number of the year 1.
 bool IsNoDate(double dayNumber);
@@ -88,5 +94,77 @@ QString DayNumberText(double dayNumber, DateTextForm form, const QLocale &locale
 
 // Reads the leading numeric part of a stored number text, locale-independently; 0 for none.
 double ReadStoredNumber(QStringView text);
+// The same for UTF-8 bytes (a column's text as SQLite gives it).
+double ReadStoredNumber(QByteArrayView text);
+
+// DayNumberText(dayNumber, DateTextForm::DateTime, locale) for many values, with the locale's
+// patterns and names read once: a list shows thousands of dates, and QLocale reads its pattern
+// anew for every one. The texts are exactly DayNumberText's: a pattern this does not know, or
+// one whose texts differ from QLocale's on a set of sample dates, leaves every value to
+// DayNumberText, and so do the years before 1000 and after 9999.
+class DateTimeTextFormat
+{
+public:
+    explicit DateTimeTextFormat(const QLocale &locale = QLocale());
+
+    QString text(double dayNumber) const;
+    // Whether the patterns were read (false: every value goes through DayNumberText).
+    bool isCompiled() const { return m_compiled; }
+    const QLocale &locale() const { return m_locale; }
+
+private:
+    enum class Field : unsigned char {
+        Literal,
+        Day,
+        Month,
+        Year2,
+        Year4,
+        Hour12,
+        Hour24,
+        Minute,
+        Second,
+        Names
+    };
+    enum class NamesOf : unsigned char { Weekday, Month, AmPm };
+    struct Piece
+    {
+        Field field = Field::Literal;
+        int digits = 1;  // 1: no leading zero, 2: two digits
+        QString literal; // Field::Literal
+        NamesOf namesOf = NamesOf::Weekday;
+        std::vector<QString> names; // weekdays 1 to 7, months 1 to 12, am and pm (index 0 unused)
+    };
+
+    bool compile(const QString &pattern, bool date, std::vector<Piece> &pieces) const;
+    // The date (and time unless midnight) into out; false for a value left to DayNumberText.
+    bool write(double dayNumber, QString &out) const;
+
+    QLocale m_locale;
+    std::vector<Piece> m_date;
+    std::vector<Piece> m_time;
+    bool m_compiled = false;
+};
+
+// RemainingTimeText with its format read once.
+class RemainingTimeFormat
+{
+public:
+    explicit RemainingTimeFormat(const QString &format = QString());
+    QString text(double a, double b) const;
+    const QString &format() const { return m_format; }
+
+private:
+    struct Piece
+    {
+        QString literal;   // when value < 0
+        int value = -1;    // 0 days, 1 hours, 2 minutes
+        bool left = false; // "-"
+        bool zero = false; // "0"
+        int width = 0;
+        int precision = -1;
+    };
+    QString m_format;
+    std::vector<Piece> m_pieces;
+};
 
 } // namespace bidlark

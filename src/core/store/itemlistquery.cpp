@@ -104,30 +104,37 @@ int offsetAtSecs(qint64 secs)
 
 double LocalTimeCache::toLocal(double utc)
 {
-    if (IsNoDate(utc))
-        return utc;
-    QDate date;
-    QTime time;
-    if (!DayNumberToDateTime(utc, &date, &time))
+    // Whole days and seconds from here on, as DayNumberToDateTime and DayNumberFromDateTime
+    // would give them: a date costs no calendar unless its span is new.
+    constexpr qint64 FirstDay = -693593;      // 0001-01-01, the first day DayNumberToDateTime takes
+    constexpr qint64 LastNoDateDay = -693229; // 0001-12-31: the year 1 is the no-date placeholder
+    constexpr qint64 Day1970 = 25569;
+    constexpr qint64 SecondsPerDay = 86400;
+    qint64 days = 0;
+    qint64 seconds = 0;
+    if (!DayNumberToDaySeconds(utc, &days, &seconds) || days < FirstDay)
         return UtcToLocal(utc);
-    const QDateTime at(date, time, Qt::UTC);
-    const int offset = offsetFor(at, date);
+    if (days <= LastNoDateDay)
+        return utc;
+    const qint64 secs = (days - Day1970) * SecondsPerDay + seconds;
+    const int offset = offsetFor(secs);
     if (offset == Mixed)
         return UtcToLocal(utc);
     // The same fields as toLocalTime() gives, without asking the zone again.
-    const QDateTime local = at.addSecs(offset);
-    if (!local.isValid())
-        return UtcToLocal(utc);
-    return DayNumberFromDateTime(local.date(), local.time());
+    const qint64 local = secs + offset;
+    const qint64 localDays =
+        (local >= 0 ? local / SecondsPerDay : (local - SecondsPerDay + 1) / SecondsPerDay);
+    return DayNumberFromDaySeconds(localDays + Day1970, local - localDays * SecondsPerDay);
 }
 
-int LocalTimeCache::offsetFor(const QDateTime &at, const QDate &date)
+int LocalTimeCache::offsetFor(qint64 secs)
 {
-    const qint64 secs = at.toSecsSinceEpoch();
     auto it = m_spans.upper_bound(secs);
     if (it != m_spans.begin() && secs < std::prev(it)->second.end)
         return std::prev(it)->second.offset;
 
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
+    const QDate date = at.date();
     if (!m_zoneRead) {
         m_zone = QTimeZone::systemTimeZone();
         m_zoneRead = true;
@@ -169,14 +176,125 @@ ItemCellFormat ItemCellFormat::now(const QString &remainingFormat, const QLocale
     return f;
 }
 
-ItemRow makeItemRow(const SqlRow &row, const ItemCellFormat &format)
+namespace {
+
+// A row's column values as UTF-8 bytes, as the list query returns them (nullptr for NULL).
+struct RowBytes
 {
+    std::array<const char *, FieldCount> value{};
+    std::array<qsizetype, FieldCount> size{};
+
+    explicit RowBytes(const SqlRow &row)
+    {
+        for (int f = 0; f < FieldCount; ++f) {
+            if (const char *v = row.raw(f)) {
+                value[static_cast<size_t>(f)] = v;
+                size[static_cast<size_t>(f)] = static_cast<qsizetype>(std::strlen(v));
+            }
+        }
+    }
+    bool isNull(int f) const { return value[static_cast<size_t>(f)] == nullptr; }
+    QByteArrayView bytes(int f) const
+    {
+        return {value[static_cast<size_t>(f)], size[static_cast<size_t>(f)]};
+    }
+    // what SqlRow::text gives
+    QString text(int f) const { return isNull(f) ? QString() : QString::fromUtf8(bytes(f)); }
+};
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Plain decimal digits with an optional minus, short enough not to overflow.
+bool isPlainInteger(QByteArrayView b)
+{
+    const qsizetype sign = !b.isEmpty() && b.front() == '-' ? 1 : 0;
+    if (b.size() <= sign || b.size() > 18)
+        return false;
+    return std::all_of(b.begin() + sign, b.end(), isDigit);
+}
+
+// integerOrZero of the column's text; plain digits are read directly.
+qint64 integerOf(const RowBytes &row, int f)
+{
+    const QByteArrayView b = row.bytes(f);
+    if (!isPlainInteger(b))
+        return integerOrZero(row.text(f));
+    qint64 v = 0;
+    for (qsizetype i = b.front() == '-' ? 1 : 0; i < b.size(); ++i)
+        v = v * 10 + (b[i] - '0');
+    return b.front() == '-' ? -v : v;
+}
+
+// A number as SQLite writes a real or an integer: digits, an optional point and more digits,
+// an optional minus; short enough that reading it cannot overflow.
+bool isPlainReal(QByteArrayView b)
+{
+    qsizetype i = !b.isEmpty() && b.front() == '-' ? 1 : 0;
+    if (b.size() > 24)
+        return false;
+    const qsizetype digits = i;
+    while (i < b.size() && isDigit(b[i]))
+        ++i;
+    if (i == digits)
+        return false;
+    if (i < b.size() && b[i] == '.') {
+        const qsizetype fraction = ++i;
+        while (i < b.size() && isDigit(b[i]))
+            ++i;
+        if (i == fraction)
+            return false;
+    }
+    return i == b.size();
+}
+
+// leadingReal of the column's text.
+double leadingRealOf(const RowBytes &row, int f)
+{
+    const QByteArrayView b = row.bytes(f);
+    if (!isPlainReal(b))
+        return leadingReal(row.text(f));
+    double value = 0;
+    std::from_chars(b.data(), b.data() + b.size(), value);
+    return value;
+}
+
+// PriceText of the column's text.
+QString priceTextOf(const RowBytes &row, int f)
+{
+    const QByteArrayView b = row.bytes(f);
+    auto plain = [](char c) {
+        return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80;
+    };
+    if (b.isEmpty() || !plain(b.front()) || !plain(b.back()))
+        return PriceText(row.text(f)); // blanks or other characters to trim first
+    double value = 0;
+    const auto res = std::from_chars(b.data(), b.data() + b.size(), value);
+    if (res.ec != std::errc() || res.ptr != b.data() + b.size() || !std::isfinite(value))
+        return row.text(f);
+    return PriceText(value);
+}
+
+} // namespace
+
+ItemRow makeItemRow(const SqlRow &sqlRow, const ItemCellFormat &format)
+{
+    const RowBytes row(sqlRow);
+    ItemCellCompiled local;
+    ItemCellCompiled &compiled = format.compiled ? *format.compiled : local;
+    if (!compiled.remaining || compiled.remaining->format() != format.remainingFormat)
+        compiled.remaining.emplace(format.remainingFormat);
+    if (!format.storedValues && (!compiled.dates || compiled.dates->locale() != format.locale))
+        compiled.dates.emplace(format.locale);
+
     ItemRow r;
     auto &c = r.cells;
     c[TagNumber] = row.text(FieldNummer);
     c[TagTitle] = row.text(FieldBezeichnung);
-    c[TagPrice] = format.storedValues ? row.text(FieldPreis) : PriceText(row.text(FieldPreis));
-    c[TagStartPrice] = format.storedValues ? row.text(FieldStartpreis) : PriceText(row.text(FieldStartpreis));
+    c[TagPrice] = format.storedValues ? row.text(FieldPreis) : priceTextOf(row, FieldPreis);
+    c[TagStartPrice] = format.storedValues ? row.text(FieldStartpreis) : priceTextOf(row, FieldStartpreis);
     c[TagCurrency] = row.text(FieldWaehrung);
     c[TagProduct] = row.text(FieldProdukt);
     c[TagStartQuantity] = row.text(FieldStartMenge);
@@ -189,26 +307,26 @@ ItemRow makeItemRow(const SqlRow &row, const ItemCellFormat &format)
     c[TagCountry] = row.text(FieldReserved01);
     c[TagRegion] = row.text(FieldRegion);
 
-    r.number = integerOrZero(c[TagNumber]);
-    r.keys[TagPrice] = leadingReal(row.text(FieldPreis));
-    r.keys[TagStartPrice] = leadingReal(row.text(FieldStartpreis));
-    r.keys[TagStartQuantity] = static_cast<double>(integerOrZero(c[TagStartQuantity]));
-    r.keys[TagQuantity] = static_cast<double>(integerOrZero(c[TagQuantity]));
-    r.keys[TagBids] = static_cast<double>(integerOrZero(c[TagBids]));
+    r.number = integerOf(row, FieldNummer);
+    r.keys[TagPrice] = leadingRealOf(row, FieldPreis);
+    r.keys[TagStartPrice] = leadingRealOf(row, FieldStartpreis);
+    r.keys[TagStartQuantity] = static_cast<double>(integerOf(row, FieldStartMenge));
+    r.keys[TagQuantity] = static_cast<double>(integerOf(row, FieldMenge));
+    r.keys[TagBids] = static_cast<double>(integerOf(row, FieldAnzGebote));
 
     // Start and end are UTC and shown in local time; insert date and last update are local.
     LocalTimeCache *cache = format.localTime.get();
     auto toLocal = [cache](double utc) {
-        if (IsNoDate(utc))
-            return utc;
-        return cache ? cache->toLocal(utc) : UtcToLocal(utc);
+        if (cache)
+            return cache->toLocal(utc); // the placeholder stays as it is there too
+        return IsNoDate(utc) ? utc : UtcToLocal(utc);
     };
-    const double beginUtc = ReadStoredNumber(row.text(FieldBeginn));
-    const double endUtc = ReadStoredNumber(row.text(FieldEnde));
+    const double beginUtc = ReadStoredNumber(row.bytes(FieldBeginn));
+    const double endUtc = ReadStoredNumber(row.bytes(FieldEnde));
     const double beginLocal = toLocal(beginUtc);
     const double endLocal = toLocal(endUtc);
-    const double inserted = ReadStoredNumber(row.text(FieldInsertDate));
-    const double updated = ReadStoredNumber(row.text(FieldLastUpdate));
+    const double inserted = ReadStoredNumber(row.bytes(FieldInsertDate));
+    const double updated = ReadStoredNumber(row.bytes(FieldLastUpdate));
     r.keys[TagBegin] = beginLocal;
     r.keys[TagEnd] = endLocal;
     r.keys[TagInsertDate] = inserted;
@@ -219,24 +337,30 @@ ItemRow makeItemRow(const SqlRow &row, const ItemCellFormat &format)
             return QString();
         if (format.storedValues)
             return SqlReal(stored);
-        return DayNumberText(shown, DateTextForm::DateTime, format.locale);
+        return compiled.dates->text(shown);
     };
     c[TagBegin] = dateCell(FieldBeginn, beginUtc, beginLocal);
     c[TagEnd] = dateCell(FieldEnde, endUtc, endLocal);
     c[TagInsertDate] = dateCell(FieldInsertDate, inserted, inserted);
     c[TagLastUpdate] = dateCell(FieldLastUpdate, updated, updated);
-    c[TagRemaining] = RemainingTimeText(format.nowLocal, endLocal, format.remainingFormat);
+    c[TagRemaining] = compiled.remaining->text(format.nowLocal, endLocal);
 
-    r.productId = integerOrZero(row.text(FieldProduktId));
-    const QString type = row.text(FieldAuktionType).trimmed();
-    if (type.isEmpty()) {
-        r.auctionType = 0;
+    r.productId = integerOf(row, FieldProduktId);
+    const QByteArrayView type = row.bytes(FieldAuktionType);
+    if (type.size() == 1 && type[0] >= '0' && type[0] <= '2') {
+        r.auctionType = type[0] - '0';
     } else {
-        bool ok = false;
-        const int t = type.toInt(&ok);
-        r.auctionType = (ok && t >= 0 && t <= 2) ? t : -1;
+        const QString typeText = row.text(FieldAuktionType).trimmed();
+        if (typeText.isEmpty()) {
+            r.auctionType = 0;
+        } else {
+            bool ok = false;
+            const int t = typeText.toInt(&ok);
+            r.auctionType = (ok && t >= 0 && t <= 2) ? t : -1;
+        }
     }
-    r.ended = c[TagEnded] == QLatin1String("Y");
+    const QByteArrayView ended = row.bytes(FieldBeendet);
+    r.ended = ended.size() == 1 && ended[0] == 'Y';
     return r;
 }
 
