@@ -338,6 +338,43 @@ private slots:
         QCOMPARE(r.cells[TagNumber].isNull(), stored.isNull());
     }
 
+    // A row's texts share one block of memory; each must still behave as a string of its own:
+    // outlive the row, end where it ends for C APIs, and change without touching the others.
+    void cellsAreIndependentStrings()
+    {
+        StoreFixture::Item i;
+        i.nummer = 4711;
+        i.title = QStringLiteral("Objektiv");
+        i.seller = QStringLiteral("M\u00fcller");
+        fx.item(m_product, i);
+        std::vector<ItemRow> rows;
+        QVERIFY(ItemListQuery::read(fx.db, ItemListQuery::productItems(m_product), testFormat(), rows));
+        QCOMPARE(int(rows.size()), 1);
+        std::array<QString, TagCount> cells = rows[0].cells;
+        for (const QString &cell : cells)
+            QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t *>(cell.utf16())),
+                     cell); // each ends with its own terminator
+        QString title = rows[0].cells[TagTitle];
+        rows.clear();
+        QCOMPARE(title, QStringLiteral("Objektiv"));
+        QCOMPARE(cells[TagSeller], QStringLiteral("M\u00fcller"));
+        cells[TagNumber].append(QStringLiteral("-changed"));
+        cells[TagNumber][0] = u'5';
+        title.truncate(3);
+        title += QStringLiteral("ive");
+        QCOMPARE(cells[TagNumber], QStringLiteral("5711-changed"));
+        QCOMPARE(title, QStringLiteral("Objive"));
+        QCOMPARE(cells[TagTitle], QStringLiteral("Objektiv"));
+        QCOMPARE(cells[TagCurrency], QStringLiteral("EUR"));
+        QCOMPARE(cells[TagProduct], QStringLiteral("Nikon"));
+        // the last one left owns the block and may grow in place
+        std::array<QString, TagCount> single{};
+        single[TagPrice] = cells[TagPrice];
+        cells = {};
+        single[TagPrice].append(QString(300, u'x'));
+        QCOMPARE(single[TagPrice], QStringLiteral("10.00") + QString(300, u'x'));
+    }
+
     void auctionTypeImages_data()
     {
         QTest::addColumn<QString>("stored");

@@ -432,7 +432,7 @@ bool showsAmPm(const QString &pattern)
     return false;
 }
 
-void appendNumber(QVarLengthArray<char16_t, 96> &out, int value, int digits)
+void appendNumber(TextBuffer &out, int value, int digits)
 {
     char buf[16];
     const auto res = std::to_chars(buf, buf + sizeof buf, value);
@@ -442,7 +442,7 @@ void appendNumber(QVarLengthArray<char16_t, 96> &out, int value, int digits)
         out.append(static_cast<char16_t>(*p));
 }
 
-void appendText(QVarLengthArray<char16_t, 96> &out, const QString &text)
+void appendText(TextBuffer &out, const QString &text)
 {
     out.append(reinterpret_cast<const char16_t *>(text.constData()), text.size());
 }
@@ -466,8 +466,9 @@ DateTimeTextFormat::DateTimeTextFormat(const QLocale &locale) : m_locale(locale)
     };
     for (const auto &v : samples) {
         const double day = DayNumberFromDateTime(QDate(v[0], v[1], v[2]), QTime(v[3], v[4], v[5]));
-        QString fast;
-        if (!write(day, fast) || fast != DayNumberText(day, DateTextForm::DateTime, m_locale)) {
+        TextBuffer fast;
+        const QString expected = DayNumberText(day, DateTextForm::DateTime, m_locale);
+        if (!write(day, fast) || QStringView(fast.constData(), fast.size()) != expected) {
             m_compiled = false;
             return;
         }
@@ -563,30 +564,25 @@ bool DateTimeTextFormat::compile(const QString &pattern, bool date, std::vector<
     return true;
 }
 
-bool DateTimeTextFormat::write(double dayNumber, QString &out) const
+bool DateTimeTextFormat::write(double dayNumber, TextBuffer &text) const
 {
     qint64 days = 0;
     qint64 seconds = 0;
-    if (!DayNumberToDaySeconds(dayNumber, &days, &seconds)) {
-        out = QString();
-        return true;
-    }
+    if (!DayNumberToDaySeconds(dayNumber, &days, &seconds))
+        return true; // out of range: empty
     const QDate date = QDate::fromJulianDay(epoch().toJulianDay() + days);
     int year = 0;
     int month = 0;
     int day = 0;
     date.getDate(&year, &month, &day);
-    if (!date.isValid() || year <= 1) { // out of range, or the no-date placeholder (year 1)
-        out = QString();
+    if (!date.isValid() || year <= 1) // out of range, or the no-date placeholder (year 1)
         return true;
-    }
     if (year > 9999)
         return false;
     const int hour = static_cast<int>(seconds / 3600);
     const int minute = static_cast<int>(seconds / 60 % 60);
     const int second = static_cast<int>(seconds % 60);
 
-    QVarLengthArray<char16_t, 96> text;
     auto put = [&](const std::vector<Piece> &pieces) {
         for (const Piece &p : pieces) {
             switch (p.field) {
@@ -632,16 +628,26 @@ bool DateTimeTextFormat::write(double dayNumber, QString &out) const
         text.append(u' ');
         put(m_time);
     }
-    out = QString(reinterpret_cast<const QChar *>(text.constData()), text.size());
     return true;
 }
 
 QString DateTimeTextFormat::text(double dayNumber) const
 {
-    QString out;
+    TextBuffer text;
+    if (!m_compiled || !write(dayNumber, text))
+        return DayNumberText(dayNumber, DateTextForm::DateTime, m_locale);
+    if (text.isEmpty())
+        return QString();
+    return QString(reinterpret_cast<const QChar *>(text.constData()), text.size());
+}
+
+void DateTimeTextFormat::append(double dayNumber, TextBuffer &out) const
+{
+    const qsizetype start = out.size();
     if (m_compiled && write(dayNumber, out))
-        return out;
-    return DayNumberText(dayNumber, DateTextForm::DateTime, m_locale);
+        return;
+    out.resize(start);
+    appendText(out, DayNumberText(dayNumber, DateTextForm::DateTime, m_locale));
 }
 
 QString RemainingTimeText(double a, double b, const QString &format)
@@ -698,8 +704,19 @@ RemainingTimeFormat::RemainingTimeFormat(const QString &format) : m_format(forma
 
 QString RemainingTimeFormat::text(double a, double b) const
 {
-    if (a > b || !std::isfinite(b - a))
-        return QStringLiteral("-");
+    TextBuffer out;
+    append(a, b, out);
+    if (out.isEmpty())
+        return QString();
+    return QString(reinterpret_cast<const QChar *>(out.constData()), out.size());
+}
+
+void RemainingTimeFormat::append(double a, double b, TextBuffer &out) const
+{
+    if (a > b || !std::isfinite(b - a)) {
+        out.append(u'-');
+        return;
+    }
     const double d = b - a;
     const double whole = std::trunc(d);
     qint64 days = whole > 2e9 ? qint64(2e9) : static_cast<qint64>(whole);
@@ -712,7 +729,6 @@ QString RemainingTimeFormat::text(double a, double b) const
     const qint64 values[3] = {days, seconds / 3600, (seconds / 60) % 60};
 
     // printf's "%d" with its flags, width and precision
-    QVarLengthArray<char16_t, 64> out;
     for (const Piece &p : m_pieces) {
         if (p.value < 0) {
             out.append(reinterpret_cast<const char16_t *>(p.literal.constData()), p.literal.size());
@@ -739,9 +755,6 @@ QString RemainingTimeFormat::text(double a, double b) const
         if (pad && p.left)
             out.insert(out.end(), pad, u' ');
     }
-    if (out.isEmpty())
-        return QString();
-    return QString(reinterpret_cast<const QChar *>(out.constData()), out.size());
 }
 
 } // namespace bidlark

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <QVarLengthArray>
 
 #include <vector>
 
@@ -97,6 +98,10 @@ double ReadStoredNumber(QStringView text);
 // The same for UTF-8 bytes (a column's text as SQLite gives it).
 double ReadStoredNumber(QByteArrayView text);
 
+// Where the formatters below append their texts (UTF-16), for callers that gather many texts
+// before making strings of them.
+using TextBuffer = QVarLengthArray<char16_t, 256>;
+
 // DayNumberText(dayNumber, DateTextForm::DateTime, locale) for many values, with the locale's
 // patterns and names read once: a list shows thousands of dates, and QLocale reads its pattern
 // anew for every one. The texts are exactly DayNumberText's: a pattern this does not know, or
@@ -108,6 +113,8 @@ public:
     explicit DateTimeTextFormat(const QLocale &locale = QLocale());
 
     QString text(double dayNumber) const;
+    // Appends text(dayNumber) (nothing for an empty text).
+    void append(double dayNumber, TextBuffer &out) const;
     // Whether the patterns were read (false: every value goes through DayNumberText).
     bool isCompiled() const { return m_compiled; }
     const QLocale &locale() const { return m_locale; }
@@ -137,7 +144,7 @@ private:
 
     bool compile(const QString &pattern, bool date, std::vector<Piece> &pieces) const;
     // The date (and time unless midnight) into out; false for a value left to DayNumberText.
-    bool write(double dayNumber, QString &out) const;
+    bool write(double dayNumber, TextBuffer &out) const;
 
     QLocale m_locale;
     std::vector<Piece> m_date;
@@ -151,6 +158,7 @@ class RemainingTimeFormat
 public:
     explicit RemainingTimeFormat(const QString &format = QString());
     QString text(double a, double b) const;
+    void append(double a, double b, TextBuffer &out) const;
     const QString &format() const { return m_format; }
 
 private:

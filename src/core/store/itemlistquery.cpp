@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <tuple>
 
 namespace bidlark {
 
@@ -261,21 +262,120 @@ double leadingRealOf(const RowBytes &row, int f)
     return value;
 }
 
-// PriceText of the column's text.
-QString priceTextOf(const RowBytes &row, int f)
+// The cell texts of one row, gathered in one buffer and handed out as strings that share a
+// single allocation: a list of 1,000 rows makes 1,000 allocations instead of 20,000, and as
+// many frees when it is refilled. Each string keeps the block alive, so a text copied out of
+// a row stays valid on its own, and a string changed later detaches as any shared one does.
+class RowTexts
 {
-    const QByteArrayView b = row.bytes(f);
-    auto plain = [](char c) {
-        return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80;
+public:
+    TextBuffer &buffer() { return m_text; }
+    // What was appended to buffer() since begin() becomes the tag's text (nothing: a null text).
+    void begin() { m_start = m_text.size(); }
+    void end(int tag)
+    {
+        if (m_text.size() > m_start) {
+            m_spans[static_cast<size_t>(tag)] = {m_start, m_text.size() - m_start};
+            m_text.append(u'\0'); // as every QString's data ends
+        }
+    }
+    // A text made elsewhere; an empty one is kept as it is (null or not).
+    void set(int tag, const QString &text)
+    {
+        if (text.isEmpty()) {
+            m_made[static_cast<size_t>(tag)] = text;
+            return;
+        }
+        begin();
+        m_text.append(reinterpret_cast<const char16_t *>(text.constData()), text.size());
+        end(tag);
+    }
+    // A column's text as SqlRow::text gives it; plain ASCII is copied straight into the buffer.
+    void setColumn(int tag, const RowBytes &row, int f)
+    {
+        const QByteArrayView b = row.bytes(f);
+        if (row.isNull(f) || b.isEmpty()) {
+            set(tag, row.text(f));
+            return;
+        }
+        begin();
+        m_text.resize(m_start + b.size());
+        char16_t *out = m_text.data() + m_start;
+        unsigned char any = 0;
+        for (qsizetype i = 0; i < b.size(); ++i) {
+            const auto c = static_cast<unsigned char>(b[i]);
+            any |= c;
+            out[i] = c;
+        }
+        if (any >= 0x80) { // not ASCII: converted as UTF-8
+            m_text.resize(m_start);
+            set(tag, row.text(f));
+            return;
+        }
+        end(tag);
+    }
+    // PriceText of the column's text.
+    void setPrice(int tag, const RowBytes &row, int f)
+    {
+        const QByteArrayView b = row.bytes(f);
+        auto plain = [](char c) {
+            return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80;
+        };
+        if (b.isEmpty() || !plain(b.front()) || !plain(b.back())) {
+            set(tag, PriceText(row.text(f))); // blanks or other characters to trim first
+            return;
+        }
+        double value = 0;
+        const auto res = std::from_chars(b.data(), b.data() + b.size(), value);
+        if (res.ec != std::errc() || res.ptr != b.data() + b.size() || !std::isfinite(value)) {
+            setColumn(tag, row, f);
+            return;
+        }
+        char digits[400];
+        const auto written =
+            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
+        if (written.ec != std::errc()) {
+            set(tag, PriceText(value));
+            return;
+        }
+        begin();
+        for (const char *p = digits; p < written.ptr; ++p)
+            m_text.append(static_cast<char16_t>(*p));
+        end(tag);
+    }
+
+    void finish(std::array<QString, TagCount> &cells)
+    {
+        QTypedArrayData<char16_t> *block = nullptr;
+        char16_t *data = nullptr;
+        for (size_t tag = 0; tag < cells.size(); ++tag) {
+            const Span &span = m_spans[tag];
+            if (span.size == 0) {
+                cells[tag] = std::move(m_made[tag]);
+                continue;
+            }
+            if (!block) {
+                std::tie(block, data) = QTypedArrayData<char16_t>::allocate(m_text.size());
+                Q_CHECK_PTR(data);
+                std::memcpy(data, m_text.constData(), static_cast<size_t>(m_text.size()) * sizeof(char16_t));
+            } else {
+                block->ref(); // one reference per string; the first takes the one allocate() gave
+            }
+            cells[tag] = QString(QString::DataPointer(block, data + span.start, span.size));
+        }
+    }
+
+private:
+    struct Span
+    {
+        qsizetype start = 0;
+        qsizetype size = 0;
     };
-    if (b.isEmpty() || !plain(b.front()) || !plain(b.back()))
-        return PriceText(row.text(f)); // blanks or other characters to trim first
-    double value = 0;
-    const auto res = std::from_chars(b.data(), b.data() + b.size(), value);
-    if (res.ec != std::errc() || res.ptr != b.data() + b.size() || !std::isfinite(value))
-        return row.text(f);
-    return PriceText(value);
-}
+    TextBuffer m_text;
+    qsizetype m_start = 0;
+    std::array<Span, TagCount> m_spans{};
+    std::array<QString, TagCount> m_made;
+};
 
 } // namespace
 
@@ -290,22 +390,27 @@ ItemRow makeItemRow(const SqlRow &sqlRow, const ItemCellFormat &format)
         compiled.dates.emplace(format.locale);
 
     ItemRow r;
-    auto &c = r.cells;
-    c[TagNumber] = row.text(FieldNummer);
-    c[TagTitle] = row.text(FieldBezeichnung);
-    c[TagPrice] = format.storedValues ? row.text(FieldPreis) : priceTextOf(row, FieldPreis);
-    c[TagStartPrice] = format.storedValues ? row.text(FieldStartpreis) : priceTextOf(row, FieldStartpreis);
-    c[TagCurrency] = row.text(FieldWaehrung);
-    c[TagProduct] = row.text(FieldProdukt);
-    c[TagStartQuantity] = row.text(FieldStartMenge);
-    c[TagQuantity] = row.text(FieldMenge);
-    c[TagBids] = row.text(FieldAnzGebote);
-    c[TagEnded] = row.text(FieldBeendet);
-    c[TagPurchase] = row.text(FieldKaufart);
-    c[TagSeller] = row.text(FieldSeller);
-    c[TagReserve] = row.text(FieldReservePrice);
-    c[TagCountry] = row.text(FieldReserved01);
-    c[TagRegion] = row.text(FieldRegion);
+    RowTexts texts;
+    texts.setColumn(TagNumber, row, FieldNummer);
+    texts.setColumn(TagTitle, row, FieldBezeichnung);
+    if (format.storedValues) {
+        texts.setColumn(TagPrice, row, FieldPreis);
+        texts.setColumn(TagStartPrice, row, FieldStartpreis);
+    } else {
+        texts.setPrice(TagPrice, row, FieldPreis);
+        texts.setPrice(TagStartPrice, row, FieldStartpreis);
+    }
+    texts.setColumn(TagCurrency, row, FieldWaehrung);
+    texts.setColumn(TagProduct, row, FieldProdukt);
+    texts.setColumn(TagStartQuantity, row, FieldStartMenge);
+    texts.setColumn(TagQuantity, row, FieldMenge);
+    texts.setColumn(TagBids, row, FieldAnzGebote);
+    texts.setColumn(TagEnded, row, FieldBeendet);
+    texts.setColumn(TagPurchase, row, FieldKaufart);
+    texts.setColumn(TagSeller, row, FieldSeller);
+    texts.setColumn(TagReserve, row, FieldReservePrice);
+    texts.setColumn(TagCountry, row, FieldReserved01);
+    texts.setColumn(TagRegion, row, FieldRegion);
 
     r.number = integerOf(row, FieldNummer);
     r.keys[TagPrice] = leadingRealOf(row, FieldPreis);
@@ -332,18 +437,25 @@ ItemRow makeItemRow(const SqlRow &sqlRow, const ItemCellFormat &format)
     r.keys[TagInsertDate] = inserted;
     r.keys[TagLastUpdate] = updated;
     // A NULL date shows empty, as every NULL cell does; so does the no-date placeholder.
-    auto dateCell = [&](int field, double stored, double shown) {
+    auto dateCell = [&](int tag, int field, double stored, double shown) {
         if (row.isNull(field))
-            return QString();
-        if (format.storedValues)
-            return SqlReal(stored);
-        return compiled.dates->text(shown);
+            return;
+        if (format.storedValues) {
+            texts.set(tag, SqlReal(stored));
+            return;
+        }
+        texts.begin();
+        compiled.dates->append(shown, texts.buffer());
+        texts.end(tag);
     };
-    c[TagBegin] = dateCell(FieldBeginn, beginUtc, beginLocal);
-    c[TagEnd] = dateCell(FieldEnde, endUtc, endLocal);
-    c[TagInsertDate] = dateCell(FieldInsertDate, inserted, inserted);
-    c[TagLastUpdate] = dateCell(FieldLastUpdate, updated, updated);
-    c[TagRemaining] = compiled.remaining->text(format.nowLocal, endLocal);
+    dateCell(TagBegin, FieldBeginn, beginUtc, beginLocal);
+    dateCell(TagEnd, FieldEnde, endUtc, endLocal);
+    dateCell(TagInsertDate, FieldInsertDate, inserted, inserted);
+    dateCell(TagLastUpdate, FieldLastUpdate, updated, updated);
+    texts.begin();
+    compiled.remaining->append(format.nowLocal, endLocal, texts.buffer());
+    texts.end(TagRemaining);
+    texts.finish(r.cells);
 
     r.productId = integerOf(row, FieldProduktId);
     const QByteArrayView type = row.bytes(FieldAuktionType);
