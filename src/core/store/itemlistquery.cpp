@@ -174,6 +174,19 @@ ItemCellFormat ItemCellFormat::now(const QString &remainingFormat, const QLocale
     f.remainingFormat = remainingFormat.isEmpty() ? QStringLiteral("%d d %d h %d min") : remainingFormat;
     const QDateTime now = QDateTime::currentDateTime();
     f.nowLocal = DayNumberFromDateTime(now.date(), now.time());
+
+    // Without this, every fill asked the zone about each of its spans again: most of the fill
+    // of a product whose items end over many years.
+    thread_local std::shared_ptr<LocalTimeCache> localTime;
+    thread_local QByteArray zone;
+    const QByteArray systemZone = QTimeZone::systemTimeZoneId();
+    if (!localTime || systemZone != zone) {
+        localTime = std::make_shared<LocalTimeCache>();
+        zone = systemZone;
+    }
+    f.localTime = localTime;
+    thread_local std::shared_ptr<ItemCellCompiled> compiled = std::make_shared<ItemCellCompiled>();
+    f.compiled = compiled;
     return f;
 }
 

@@ -135,11 +135,15 @@ struct ItemCellFormat
     // decimals); true: the values as stored, dates as "%f" day numbers, the same on every
     // machine (for scripts)
     bool storedValues = false;
-    // Shared by the copies of one format: one fill asks the time zone once per day of its dates.
+    // Shared by the copies of one format: one fill asks the time zone a few times per span
+    // between two offset changes of its dates.
     std::shared_ptr<LocalTimeCache> localTime = std::make_shared<LocalTimeCache>();
     std::shared_ptr<ItemCellCompiled> compiled = std::make_shared<ItemCellCompiled>();
 
     // Current local time, RemainingTime (or a plain fallback when it is empty) and the locale.
+    // The formats made by now() in one thread share their caches from fill to fill: the spans
+    // while the system's time zone stays the same, the compiled formats while the locale and
+    // the remaining-time format do.
     static ItemCellFormat now(const QString &remainingFormat, const QLocale &locale = QLocale());
 };
 
