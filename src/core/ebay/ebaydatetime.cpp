@@ -224,8 +224,18 @@ template <typename Text> double readStoredNumber(Text text)
     qsizetype i = 0;
     while (i < text.size() && at(i) <= 32)
         ++i;
+    // Short numbers (every stored date) in a buffer on the stack, longer ones in a string.
+    char buffer[40];
     std::string num;
-    auto add = [&num](char32_t c) { num += static_cast<char>(c); };
+    size_t n = 0;
+    auto add = [&](char32_t c) {
+        if (n < sizeof buffer)
+            buffer[n] = static_cast<char>(c);
+        else
+            num += static_cast<char>(c);
+        if (++n == sizeof buffer)
+            num.assign(buffer, n);
+    };
     if (i < text.size() && (at(i) == u'-' || at(i) == u'+')) {
         if (at(i) == u'-')
             add('-');
@@ -255,11 +265,14 @@ template <typename Text> double readStoredNumber(Text text)
             exp += static_cast<char>(at(j));
             expDigits = true;
         }
-        if (expDigits)
-            num += exp;
+        if (expDigits) {
+            for (const char c : exp)
+                add(static_cast<unsigned char>(c));
+        }
     }
+    const char *first = n < sizeof buffer ? buffer : num.data();
     double value = 0.0;
-    const auto res = std::from_chars(num.data(), num.data() + num.size(), value);
+    const auto res = std::from_chars(first, first + n, value);
     if (res.ec != std::errc())
         return 0.0;
     return value;
@@ -432,14 +445,34 @@ bool showsAmPm(const QString &pattern)
     return false;
 }
 
+// A date field (0 to 9999) with at least `digits` digits.
 void appendNumber(TextBuffer &out, int value, int digits)
 {
-    char buf[16];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value);
-    for (int pad = digits - static_cast<int>(res.ptr - buf); pad > 0; --pad)
+    char16_t buf[4];
+    int n = 0;
+    do {
+        buf[n++] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < 4);
+    for (int pad = digits - n; pad > 0; --pad)
         out.append(u'0');
-    for (const char *p = buf; p < res.ptr; ++p)
-        out.append(static_cast<char16_t>(*p));
+    while (n > 0)
+        out.append(buf[--n]);
+}
+
+// Year, month and day of the proleptic Gregorian calendar for days since 1970-01-01 (the
+// year 0 being the year before 1, as QDate's year -1; only the years from 1 on are shown).
+void civilDate(qint64 days, int *year, int *month, int *day)
+{
+    const qint64 z = days + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    *day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    *month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    *year = static_cast<int>(yoe + era * 400 + (*month <= 2 ? 1 : 0));
 }
 
 void appendText(TextBuffer &out, const QString &text)
@@ -570,18 +603,21 @@ bool DateTimeTextFormat::write(double dayNumber, TextBuffer &text) const
     qint64 seconds = 0;
     if (!DayNumberToDaySeconds(dayNumber, &days, &seconds))
         return true; // out of range: empty
-    const QDate date = QDate::fromJulianDay(epoch().toJulianDay() + days);
+    constexpr qint64 Day1970 = 25569;
     int year = 0;
     int month = 0;
     int day = 0;
-    date.getDate(&year, &month, &day);
-    if (!date.isValid() || year <= 1) // out of range, or the no-date placeholder (year 1)
+    civilDate(days - Day1970, &year, &month, &day);
+    if (year <= 1) // before the calendar's start, or the no-date placeholder (year 1)
         return true;
     if (year > 9999)
         return false;
     const int hour = static_cast<int>(seconds / 3600);
     const int minute = static_cast<int>(seconds / 60 % 60);
     const int second = static_cast<int>(seconds % 60);
+    auto weekday = [days] { // 1 Monday to 7 Sunday; 1899-12-30 was a Saturday
+        return static_cast<int>(((days % 7 + 7) % 7 + 5) % 7 + 1);
+    };
 
     auto put = [&](const std::vector<Piece> &pieces) {
         for (const Piece &p : pieces) {
@@ -614,7 +650,7 @@ bool DateTimeTextFormat::write(double dayNumber, TextBuffer &text) const
                 appendNumber(text, second, p.digits);
                 break;
             case Field::Names: {
-                const int index = p.namesOf == NamesOf::Weekday ? date.dayOfWeek()
+                const int index = p.namesOf == NamesOf::Weekday ? weekday()
                                   : p.namesOf == NamesOf::Month ? month
                                                                 : (hour < 12 ? 0 : 1);
                 appendText(text, p.names[static_cast<size_t>(index)]);

@@ -392,7 +392,10 @@ private:
 
 } // namespace
 
-ItemRow makeItemRow(const SqlRow &sqlRow, const ItemCellFormat &format)
+namespace {
+
+// makeItemRow into a row in place (a new, empty one).
+void fillItemRow(ItemRow &r, const SqlRow &sqlRow, const ItemCellFormat &format)
 {
     const RowBytes row(sqlRow);
     ItemCellCompiled local;
@@ -402,7 +405,6 @@ ItemRow makeItemRow(const SqlRow &sqlRow, const ItemCellFormat &format)
     if (!format.storedValues && (!compiled.dates || compiled.dates->locale() != format.locale))
         compiled.dates.emplace(format.locale);
 
-    ItemRow r;
     RowTexts texts;
     texts.setColumn(TagNumber, row, FieldNummer);
     texts.setColumn(TagTitle, row, FieldBezeichnung);
@@ -486,6 +488,14 @@ ItemRow makeItemRow(const SqlRow &sqlRow, const ItemCellFormat &format)
     }
     const QByteArrayView ended = row.bytes(FieldBeendet);
     r.ended = ended.size() == 1 && ended[0] == 'Y';
+}
+
+} // namespace
+
+ItemRow makeItemRow(const SqlRow &row, const ItemCellFormat &format)
+{
+    ItemRow r;
+    fillItemRow(r, row, format);
     return r;
 }
 
@@ -547,7 +557,7 @@ bool read(Database &db, const QString &sql, const ItemCellFormat &format, std::v
         return true;
     rows.reserve(static_cast<size_t>(limit));
     return db.exec(sql, [&](const SqlRow &row) {
-        rows.push_back(makeItemRow(row, format));
+        fillItemRow(rows.emplace_back(), row, format);
         return static_cast<int>(rows.size()) >= limit;
     });
 }
