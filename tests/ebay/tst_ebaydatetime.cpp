@@ -4,7 +4,9 @@
 #include <QLocale>
 #include <QtTest>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 using namespace bidlark;
 
@@ -393,6 +395,62 @@ private slots:
         QFETCH(double, value);
         QCOMPARE(ReadStoredNumber(text), value);
         QCOMPARE(ReadStoredNumber(QByteArrayView(text.toUtf8())), value);
+    }
+
+    // The quick reading of plain decimals must give from_chars' value bit for bit, and take
+    // only the texts it can read so.
+    void plainDecimalMatchesFromChars()
+    {
+        quint64 seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            return seed >> 33;
+        };
+        int read = 0;
+        for (int k = 0; k < 20000; ++k) {
+            QByteArray text = next() % 4 == 0 ? QByteArray("-") : QByteArray();
+            const int whole = static_cast<int>(next() % 12);
+            const int fraction = static_cast<int>(next() % 12);
+            for (int d = 0; d < whole; ++d)
+                text += char('0' + next() % 10);
+            if (fraction > 0 || next() % 8 == 0) {
+                text += '.';
+                for (int d = 0; d < fraction; ++d)
+                    text += char('0' + next() % 10);
+            }
+            double value = 0;
+            if (!ReadPlainDecimal(text, &value))
+                continue;
+            double expected = 0;
+            const auto res = std::from_chars(text.constData(), text.constData() + text.size(), expected);
+            QVERIFY2(res.ec == std::errc() && res.ptr == text.constData() + text.size(), text.constData());
+            QVERIFY2(std::memcmp(&value, &expected, sizeof value) == 0, text.constData());
+            QCOMPARE(ReadStoredNumber(QByteArrayView(text)), ReadStoredNumber(QString::fromLatin1(text)));
+            ++read;
+        }
+        QVERIFY(read > 15000);
+        const char *refused[] = {"",
+                                 "-",
+                                 ".",
+                                 "-.",
+                                 "+1",
+                                 " 1",
+                                 "1 ",
+                                 "1e5",
+                                 "1.5x",
+                                 "1,5",
+                                 "1234567890123456789",
+                                 "9007199254740993",
+                                 "0.12345678901234567890123"};
+        for (const char *text : refused) {
+            double value = 0;
+            QVERIFY2(!ReadPlainDecimal(QByteArrayView(text), &value), text);
+        }
+        double value = 0;
+        QVERIFY(ReadPlainDecimal(QByteArrayView("9007199254740992"), &value));
+        QCOMPARE(value, 9007199254740992.0);
+        QVERIFY(ReadPlainDecimal(QByteArrayView("-0.0"), &value));
+        QVERIFY(std::signbit(value));
     }
 
     void setLocal()

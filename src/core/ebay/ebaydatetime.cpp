@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -287,7 +288,36 @@ double ReadStoredNumber(QStringView text)
 
 double ReadStoredNumber(QByteArrayView text)
 {
+    double value = 0.0;
+    if (ReadPlainDecimal(text, &value))
+        return value;
     return readStoredNumber(text);
+}
+
+bool ReadPlainDecimal(QByteArrayView text, double *value)
+{
+    // The digits as an integer below 2^53 and a power of ten up to 1e22 are both exact
+    // doubles, so their quotient is the correctly rounded value, as from_chars gives it.
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const qsizetype n = text.size();
+    qsizetype i = n > 0 && text[0] == '-' ? 1 : 0;
+    const bool negative = i == 1;
+    quint64 mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
+        mantissa = mantissa * 10 + static_cast<quint64>(text[i] - '0');
+    if (i < n && text[i] == '.') {
+        for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i, ++digits, ++fraction)
+            mantissa = mantissa * 10 + static_cast<quint64>(text[i] - '0');
+    }
+    if (i != n || digits == 0 || digits > 18 || mantissa > (quint64(1) << 53) || fraction > 22)
+        return false;
+    const double v = static_cast<double>(mantissa) / powers[fraction];
+    *value = negative ? -v : v;
+    return true;
 }
 
 int MonthNumber(QStringView text)
@@ -445,8 +475,8 @@ bool showsAmPm(const QString &pattern)
     return false;
 }
 
-// A date field (0 to 9999) with at least `digits` digits.
-void appendNumber(TextBuffer &out, int value, int digits)
+// A date field (0 to 9999) with at least `digits` digits, at p; returns the end.
+char16_t *writeNumber(char16_t *p, int value, int digits)
 {
     char16_t buf[4];
     int n = 0;
@@ -455,9 +485,16 @@ void appendNumber(TextBuffer &out, int value, int digits)
         value /= 10;
     } while (value > 0 && n < 4);
     for (int pad = digits - n; pad > 0; --pad)
-        out.append(u'0');
+        *p++ = u'0';
     while (n > 0)
-        out.append(buf[--n]);
+        *p++ = buf[--n];
+    return p;
+}
+
+char16_t *writeText(char16_t *p, const QString &text)
+{
+    std::memcpy(p, text.constData(), static_cast<size_t>(text.size()) * sizeof(char16_t));
+    return p + text.size();
 }
 
 // Year, month and day of the proleptic Gregorian calendar for days since 1970-01-01 (the
@@ -489,6 +526,16 @@ DateTimeTextFormat::DateTimeTextFormat(const QLocale &locale) : m_locale(locale)
     if (!compile(m_locale.dateFormat(QLocale::ShortFormat), true, m_date) ||
         !compile(longTimeFormat(m_locale), false, m_time))
         return;
+    // The longest text the pieces can make, room write() takes before it writes.
+    for (const auto *pieces : {&m_date, &m_time}) {
+        for (const Piece &p : *pieces) {
+            qsizetype longest = p.field == Field::Literal ? p.literal.size() : 4;
+            for (const QString &name : p.names)
+                longest = std::max(longest, name.size());
+            m_maxLength += longest;
+        }
+    }
+    m_maxLength += 1; // the blank between date and time
     m_compiled = true;
     // Samples with one- and two-digit fields, both halves of the day, midnight and noon; the
     // names come from the locale itself. Any difference leaves the texts to QLocale.
@@ -619,41 +666,44 @@ bool DateTimeTextFormat::write(double dayNumber, TextBuffer &text) const
         return static_cast<int>(((days % 7 + 7) % 7 + 5) % 7 + 1);
     };
 
+    const qsizetype start = text.size();
+    text.resize(start + m_maxLength);
+    char16_t *out = text.data() + start;
     auto put = [&](const std::vector<Piece> &pieces) {
         for (const Piece &p : pieces) {
             switch (p.field) {
             case Field::Literal:
-                appendText(text, p.literal);
+                out = writeText(out, p.literal);
                 break;
             case Field::Day:
-                appendNumber(text, day, p.digits);
+                out = writeNumber(out, day, p.digits);
                 break;
             case Field::Month:
-                appendNumber(text, month, p.digits);
+                out = writeNumber(out, month, p.digits);
                 break;
             case Field::Year2:
-                appendNumber(text, year % 100, 2);
+                out = writeNumber(out, year % 100, 2);
                 break;
             case Field::Year4:
-                appendNumber(text, year, 4);
+                out = writeNumber(out, year, 4);
                 break;
             case Field::Hour12:
-                appendNumber(text, hour % 12 == 0 ? 12 : hour % 12, p.digits);
+                out = writeNumber(out, hour % 12 == 0 ? 12 : hour % 12, p.digits);
                 break;
             case Field::Hour24:
-                appendNumber(text, hour, p.digits);
+                out = writeNumber(out, hour, p.digits);
                 break;
             case Field::Minute:
-                appendNumber(text, minute, p.digits);
+                out = writeNumber(out, minute, p.digits);
                 break;
             case Field::Second:
-                appendNumber(text, second, p.digits);
+                out = writeNumber(out, second, p.digits);
                 break;
             case Field::Names: {
                 const int index = p.namesOf == NamesOf::Weekday ? weekday()
                                   : p.namesOf == NamesOf::Month ? month
                                                                 : (hour < 12 ? 0 : 1);
-                appendText(text, p.names[static_cast<size_t>(index)]);
+                out = writeText(out, p.names[static_cast<size_t>(index)]);
                 break;
             }
             }
@@ -661,9 +711,10 @@ bool DateTimeTextFormat::write(double dayNumber, TextBuffer &text) const
     };
     put(m_date);
     if (seconds != 0) { // midnight shows the date alone
-        text.append(u' ');
+        *out++ = u' ';
         put(m_time);
     }
+    text.resize(out - text.data());
     return true;
 }
 

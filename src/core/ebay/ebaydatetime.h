@@ -98,9 +98,14 @@ double ReadStoredNumber(QStringView text);
 // The same for UTF-8 bytes (a column's text as SQLite gives it).
 double ReadStoredNumber(QByteArrayView text);
 
+// A text that is wholly "[-]digits[.digits]" with few enough digits that one division gives
+// the nearest double, read to exactly what std::from_chars gives; false for any other text
+// (the caller reads it the general way). SQLite's texts of stored reals and dates are such.
+bool ReadPlainDecimal(QByteArrayView text, double *value);
+
 // Where the formatters below append their texts (UTF-16), for callers that gather many texts
 // before making strings of them.
-using TextBuffer = QVarLengthArray<char16_t, 256>;
+using TextBuffer = QVarLengthArray<char16_t, 512>;
 
 // DayNumberText(dayNumber, DateTextForm::DateTime, locale) for many values, with the locale's
 // patterns and names read once: a list shows thousands of dates, and QLocale reads its pattern
@@ -149,6 +154,7 @@ private:
     QLocale m_locale;
     std::vector<Piece> m_date;
     std::vector<Piece> m_time;
+    qsizetype m_maxLength = 0;
     bool m_compiled = false;
 };
 

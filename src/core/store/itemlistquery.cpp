@@ -268,9 +268,11 @@ bool isPlainReal(QByteArrayView b)
 double leadingRealOf(const RowBytes &row, int f)
 {
     const QByteArrayView b = row.bytes(f);
+    double value = 0;
+    if (ReadPlainDecimal(b, &value))
+        return value;
     if (!isPlainReal(b))
         return leadingReal(row.text(f));
-    double value = 0;
     std::from_chars(b.data(), b.data() + b.size(), value);
     return value;
 }
@@ -339,10 +341,12 @@ public:
             return;
         }
         double value = 0;
-        const auto res = std::from_chars(b.data(), b.data() + b.size(), value);
-        if (res.ec != std::errc() || res.ptr != b.data() + b.size() || !std::isfinite(value)) {
-            setColumn(tag, row, f);
-            return;
+        if (!ReadPlainDecimal(b, &value)) {
+            const auto res = std::from_chars(b.data(), b.data() + b.size(), value);
+            if (res.ec != std::errc() || res.ptr != b.data() + b.size() || !std::isfinite(value)) {
+                setColumn(tag, row, f);
+                return;
+            }
         }
         char digits[400];
         const auto written =
