@@ -111,7 +111,7 @@ using TextBuffer = QVarLengthArray<char16_t, 512>;
 // patterns and names read once: a list shows thousands of dates, and QLocale reads its pattern
 // anew for every one. The texts are exactly DayNumberText's: a pattern this does not know, or
 // one whose texts differ from QLocale's on a set of sample dates, leaves every value to
-// DayNumberText, and so do the years before 1000 and after 9999.
+// DayNumberText, and so do the years after 9999.
 class DateTimeTextFormat
 {
 public:
