@@ -1,8 +1,9 @@
 // Speed of the item list, as the user waits for it: the whole fill of the list in the window
-// (query, rows with their cell texts, model reset, column sizing, one paint), offscreen, next to
-// the bare SQL query stepping the same rows. Products of 500, 5,000 and 50,000 items out of a
-// million show how the fill scales (the list shows at most 1,000 rows); sorting the rows shown
-// is measured per column.
+// (query, rows with their cell texts, model reset, column sizing, one paint), offscreen, the
+// same without the paint, and the query with the cell texts alone, next to the bare SQL query
+// stepping the same rows. Products of 500, 5,000 and 50,000 items out of a million show how
+// the fill scales (the list shows at most 1,000 rows); sorting the rows shown is measured per
+// column.
 //
 // Run on a database made by the generator:
 //   bidlark-gendb --items 1000000 --sized-products 500,50000 --out /tmp/bidlark-1m.db
@@ -111,6 +112,30 @@ void BM_FillInWindow(benchmark::State &state)
     state.SetLabel(std::to_string(list.itemModel()->rowCount()) + " rows of " + std::to_string(size));
 }
 BENCHMARK(BM_FillInWindow)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The fill without the paint: query and rows, the model reset and the columns sized. The
+// paint costs the same whatever the product (the rows on screen), so this is the part that
+// grows with the query.
+void BM_FillNoPaint(benchmark::State &state)
+{
+    const int size = static_cast<int>(state.range(0));
+    const qint64 product = productOfSize(size);
+    if (!checkSize(state, product, size))
+        return;
+    const QString sql = listQuery(product);
+    gui::ItemListView &list = view();
+    list.setUpdatesEnabled(false);
+    for (auto _ : state) {
+        std::vector<ItemRow> rows;
+        ItemListQuery::read(db(), sql, ItemCellFormat::now(QStringLiteral("%d Tage %d Std. %d Min.")), rows);
+        list.itemModel()->setRows(std::move(rows));
+        list.sizeColumns();
+        benchmark::DoNotOptimize(list.columnWidth(1));
+    }
+    list.setUpdatesEnabled(true);
+    state.SetLabel(std::to_string(list.itemModel()->rowCount()) + " rows of " + std::to_string(size));
+}
+BENCHMARK(BM_FillNoPaint)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // Query and cell texts only (no window).
 void BM_QueryAndCells(benchmark::State &state)

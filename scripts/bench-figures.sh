@@ -38,7 +38,7 @@ run() { # benchmark binary, filter, output file
         --benchmark_format=json >"$3" 2>/dev/null
 }
 
-run bench_itemlist 'FillInWindow|QueryAndCells|BareSql' "$work/itemlist.json"
+run bench_itemlist 'FillInWindow|FillNoPaint|QueryAndCells|BareSql' "$work/itemlist.json"
 run bench_pagereading 'scanForTags|bytesToLines|htmlToLines/|parseItemPage' "$work/pages.json"
 run bench_startup 'Process' "$work/startup.json"
 "$bin/bench_update" --benchmark_format=json >"$work/update.json" 2>/dev/null
@@ -86,14 +86,15 @@ def ms(b):
 items = medians("itemlist.json")
 print("Item list (median wall time; floor: the bare query stepping the same rows)")
 print()
-print("| Product | Fill in the window | Query and cells | Bare SQL (floor) | Fill / floor | Cells / floor |")
-print("|---|---|---|---|---|---|")
+print("| Product | Fill in the window | Fill without the paint | Query and cells | Bare SQL (floor) "
+      "| Fill / floor | Without the paint / floor | Cells / floor |")
+print("|---|---|---|---|---|---|---|---|")
 for n in (500, 5000, 50000):
-    f, q, b = (items.get("BM_%s/%d" % (k, n)) for k in ("FillInWindow", "QueryAndCells", "BareSql"))
-    if not (f and q and b):
+    f, p, q, b = (items.get("BM_%s/%d" % (k, n)) for k in ("FillInWindow", "FillNoPaint", "QueryAndCells", "BareSql"))
+    if not (f and p and q and b):
         continue
-    print("| %s items | %.1f ms | %.1f ms | %.1f ms | %.2f | %.2f |"
-          % (format(n, ","), ms(f), ms(q), ms(b), ms(f) / ms(b), ms(q) / ms(b)))
+    print("| %s items | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.2f | %.2f | %.2f |"
+          % (format(n, ","), ms(f), ms(p), ms(q), ms(b), ms(f) / ms(b), ms(p) / ms(b), ms(q) / ms(b)))
 print()
 
 pages = medians("pages.json")

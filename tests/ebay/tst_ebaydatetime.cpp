@@ -4,7 +4,9 @@
 #include <QLocale>
 #include <QtTest>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 using namespace bidlark;
 
@@ -102,6 +104,70 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, text);
         QCOMPARE(DayNumberText(dayNumber, DateTextForm(form), QLocale(locale)), text);
+    }
+
+    // The list's formatter reads the locale's patterns once; its texts must be DayNumberText's,
+    // for every kind of value, in the languages the packs use and in locales with other
+    // patterns, names, digits and hours.
+    void dateTimeTextFormatMatchesQLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("compiled"); // whether the patterns must be read
+        QTest::newRow("German") << "de" << true;
+        QTest::newRow("English") << "en" << true;
+        QTest::newRow("C") << "C" << true;
+        QTest::newRow("British") << "en_GB" << true;
+        const char *others[] = {"fr", "es", "it",    "nl", "pl",    "ru", "bg", "el",    "fi",    "sv",
+                                "nb", "hu", "cs",    "tr", "pt_BR", "ja", "ko", "zh_CN", "zh_TW", "th",
+                                "vi", "he", "ar_EG", "fa", "hi",    "bn", "ta", "sq",    "af",    "ms"};
+        for (const char *name : others)
+            QTest::newRow(name) << QString::fromLatin1(name) << false;
+    }
+    void dateTimeTextFormatMatchesQLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(bool, compiled);
+        const QLocale loc(locale);
+        const DateTimeTextFormat format(loc);
+        if (compiled)
+            QVERIFY(format.isCompiled());
+        std::vector<double> values = {0.0,
+                                      -0.0,
+                                      0.5,
+                                      -0.5,
+                                      -1.25,
+                                      37822.833333,
+                                      37821.999996,
+                                      37622.0,
+                                      44000.99999999,
+                                      NoDateDayNumber,
+                                      NoDateDayNumber + 100.5,
+                                      NoDateDayNumber + 400,
+                                      NoDateDayNumber - 0.5,
+                                      NoDateDayNumber - 1,
+                                      NoDateDayNumber - 1.5,
+                                      day(99, 3, 4, 5, 6, 7),
+                                      day(999, 12, 31, 23, 59, 59),
+                                      day(1000, 1, 1, 0, 0, 1),
+                                      day(9999, 12, 31, 23, 59, 59),
+                                      day(9999, 12, 31, 23, 59, 59) + 0.7 / 86400,
+                                      2958466.0,
+                                      1e300,
+                                      -1e300,
+                                      std::nan(""),
+                                      HUGE_VAL,
+                                      -HUGE_VAL};
+        for (int h = 0; h < 24; ++h) // every hour, with one- and two-digit minutes and seconds
+            values.push_back(day(2003, 7, 20, h, h * 7 % 60, h * 13 % 60));
+        for (double v = -693600.3; v < 2958470; v += 3617.123457) // all months, weekdays and years
+            values.push_back(v);
+        for (const double v : values) {
+            const QString expected = DayNumberText(v, DateTextForm::DateTime, loc);
+            const QString text = format.text(v);
+            if (text != expected || text.isNull() != expected.isNull())
+                QFAIL(qPrintable(
+                    QStringLiteral("%1: \"%2\", not \"%3\"").arg(v, 0, 'f', 8).arg(text, expected)));
+        }
     }
 
     // An item ending at 13:00 PDT is stored as 20:59:59.97 UTC and shown at 22:00:00 in Berlin.
@@ -313,13 +379,78 @@ private slots:
         QTest::newRow("empty") << "" << 0.0;
         QTest::newRow("point only") << "." << 0.0;
         QTest::newRow("out of range") << "1e999999" << 0.0;
+        QTest::newRow("text after the number") << "12.5abc" << 12.5;
+        QTest::newRow("exponent and text") << "25e-1x" << 2.5;
+        QTest::newRow("exponent cut at six digits") << "1e+0000012345" << 10.0;
+        QTest::newRow("no-break space is not skipped") << "\u00a012" << 0.0;
+        QTest::newRow("other digits") << "\uff11" << 0.0;
+        QTest::newRow("many digits") << QStringLiteral("1") + QString(69, u'0') + QStringLiteral(".5e-60")
+                                     << 1e9;
     }
 
+    // The same from the UTF-8 bytes SQLite gives.
     void readStoredNumber()
     {
         QFETCH(QString, text);
         QFETCH(double, value);
         QCOMPARE(ReadStoredNumber(text), value);
+        QCOMPARE(ReadStoredNumber(QByteArrayView(text.toUtf8())), value);
+    }
+
+    // The quick reading of plain decimals must give from_chars' value bit for bit, and take
+    // only the texts it can read so.
+    void plainDecimalMatchesFromChars()
+    {
+        quint64 seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            return seed >> 33;
+        };
+        int read = 0;
+        for (int k = 0; k < 20000; ++k) {
+            QByteArray text = next() % 4 == 0 ? QByteArray("-") : QByteArray();
+            const int whole = static_cast<int>(next() % 12);
+            const int fraction = static_cast<int>(next() % 12);
+            for (int d = 0; d < whole; ++d)
+                text += char('0' + next() % 10);
+            if (fraction > 0 || next() % 8 == 0) {
+                text += '.';
+                for (int d = 0; d < fraction; ++d)
+                    text += char('0' + next() % 10);
+            }
+            double value = 0;
+            if (!ReadPlainDecimal(text, &value))
+                continue;
+            double expected = 0;
+            const auto res = std::from_chars(text.constData(), text.constData() + text.size(), expected);
+            QVERIFY2(res.ec == std::errc() && res.ptr == text.constData() + text.size(), text.constData());
+            QVERIFY2(std::memcmp(&value, &expected, sizeof value) == 0, text.constData());
+            QCOMPARE(ReadStoredNumber(QByteArrayView(text)), ReadStoredNumber(QString::fromLatin1(text)));
+            ++read;
+        }
+        QVERIFY(read > 15000);
+        const char *refused[] = {"",
+                                 "-",
+                                 ".",
+                                 "-.",
+                                 "+1",
+                                 " 1",
+                                 "1 ",
+                                 "1e5",
+                                 "1.5x",
+                                 "1,5",
+                                 "1234567890123456789",
+                                 "9007199254740993",
+                                 "0.12345678901234567890123"};
+        for (const char *text : refused) {
+            double value = 0;
+            QVERIFY2(!ReadPlainDecimal(QByteArrayView(text), &value), text);
+        }
+        double value = 0;
+        QVERIFY(ReadPlainDecimal(QByteArrayView("9007199254740992"), &value));
+        QCOMPARE(value, 9007199254740992.0);
+        QVERIFY(ReadPlainDecimal(QByteArrayView("-0.0"), &value));
+        QVERIFY(std::signbit(value));
     }
 
     void setLocal()
@@ -360,8 +491,24 @@ private slots:
         QTest::newRow("hours and minutes") << 0.0 << 2.0 + 3.0 / 24 + 15.0 / 1440 << "%dd %.2dh %2dm" << "2d 03h 15m";
         QTest::newRow("percent and extra") << 0.0 << 1.0 << "%d%% %d %d %d %s" << "1% 0 0 %d %s";
         // the stored end 20:00 (19:59:59.97) an hour ahead is a full hour, not 59 minutes
-        QTest::newRow("stored end rounds") << day(2003, 7, 20, 19) << 37822.833333 << "%d %d %d" << "0 1 0";
-        QTest::newRow("rounding carries into a day") << 0.0 << 0.999996 << "%d %d %d" << "1 0 0";
+        QTest::newRow("stored end rounds") << day(2003, 7, 20, 19) << 37822.833333 << "%d %d %d"
+                                           << "0 1 0";
+        QTest::newRow("rounding carries into a day") << 0.0 << 0.999996 << "%d %d %d"
+                                                     << "1 0 0";
+        QTest::newRow("flags, widths, precisions") << 0.0 << 1.0 + 2.0 / 24 + 3.0 / 1440 << "%-5d|%05d|%5.3d"
+                                                   << "1    |00002|  003";
+        QTest::newRow("zero flag with precision") << 0.0 << 12.0 << "%06.3d %-03d %u"
+                                                  << "   012 0   0";
+        QTest::newRow("width ends at three digits") << 0.0 << 5.0 << "%1234d"
+                                                    << "%1234d";
+        QTest::newRow("lone percent at the end") << 0.0 << 1.0 << "%d %"
+                                                 << "1 %";
+        QTest::newRow("flags without a placeholder") << 0.0 << 1.0 << "%-5x %d"
+                                                     << "%-5x 1";
+        QTest::newRow("empty format") << 0.0 << 1.0 << ""
+                                      << "";
+        QTest::newRow("not a number") << 0.0 << std::nan("") << "%d"
+                                      << "-";
     }
 
     void remainingTimeText()

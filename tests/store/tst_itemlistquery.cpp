@@ -1,5 +1,6 @@
 #include "core/analysis/itemfilter.h"
 #include "core/ebay/ebaydatetime.h"
+#include "core/store/database.h"
 #include "core/store/itemlistquery.h"
 #include "storefixture.h"
 
@@ -270,6 +271,108 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, text);
         QCOMPARE(PriceText(stored), text);
+    }
+
+    // A row's texts are read straight from SQLite's bytes where they are plain; anything else
+    // (blanks, signs, exponents, other characters, overflow) must read as the texts always did.
+    // The same stored text goes into the price, the start quantity, the number, the auction
+    // type and the ended column of one row.
+    void oddStoredTexts_data()
+    {
+        QTest::addColumn<QByteArray>("stored"); // a null array: NULL
+        QTest::addColumn<QString>("price");     // the price cell
+        QTest::addColumn<qint64>("integer");    // the number and the start quantity's key
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("real") << QByteArray("12.5") << "12.50" << qint64(0) << -1 << false;
+        QTest::newRow("integer") << QByteArray("7") << "7.00" << qint64(7) << -1 << false;
+        QTest::newRow("type 2") << QByteArray("2") << "2.00" << qint64(2) << 2 << false;
+        QTest::newRow("negative") << QByteArray("-3") << "-3.00" << qint64(-3) << -1 << false;
+        QTest::newRow("blanks around") << QByteArray(" 1 ") << "1.00" << qint64(1) << 1 << false;
+        QTest::newRow("no-break space") << QByteArray("\xc2\xa0"
+                                                      "2")
+                                        << "2.00" << qint64(2) << 2 << false;
+        QTest::newRow("plus") << QByteArray("+4") << "+4" << qint64(4) << -1 << false;
+        QTest::newRow("lone minus") << QByteArray("-") << "-" << qint64(0) << -1 << false;
+        QTest::newRow("leading zeros") << QByteArray("007") << "7.00" << qint64(7) << -1 << false;
+        QTest::newRow("point without digits") << QByteArray("1.") << "1.00" << qint64(0) << -1 << false;
+        QTest::newRow("exponent") << QByteArray("1e3") << "1000.00" << qint64(0) << -1 << false;
+        QTest::newRow("too large") << QByteArray("1e999") << "1e999" << qint64(0) << -1 << false;
+        QTest::newRow("number and text") << QByteArray("12.5 EUR") << "12.5 EUR" << qint64(0) << -1 << false;
+        QTest::newRow("18 digits") << QByteArray("123456789012345678") << "123456789012345680.00"
+                                   << qint64(123456789012345678) << -1 << false;
+        QTest::newRow("19 digits") << QByteArray("9223372036854775807") << "9223372036854775808.00"
+                                   << qint64(9223372036854775807) << -1 << false;
+        QTest::newRow("beyond 64 bits")
+            << QByteArray("99999999999999999999") << "100000000000000000000.00" << qint64(0) << -1 << false;
+        QTest::newRow("many digits") << QByteArray(30, '9') << "1000000000000000019884624838656.00"
+                                     << qint64(0) << -1 << false;
+        QTest::newRow("other digits") << QByteArray("\xef\xbc\x91") << "\uff11" << qint64(0) << -1 << false;
+        QTest::newRow("umlaut") << QByteArray("\xc3\xa4") << "\u00e4" << qint64(0) << -1 << false;
+        QTest::newRow("Y") << QByteArray("Y") << "Y" << qint64(0) << -1 << true;
+        QTest::newRow("Y and blank") << QByteArray("Y ") << "Y " << qint64(0) << -1 << false;
+        QTest::newRow("empty") << QByteArray("") << "" << qint64(0) << 0 << false;
+        QTest::newRow("NULL") << QByteArray() << "" << qint64(0) << 0 << false;
+    }
+    void oddStoredTexts()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, price);
+        QFETCH(qint64, integer);
+        QFETCH(int, type);
+        QFETCH(bool, ended);
+        std::array<const char *, FieldCount> values{};
+        for (const int f : {FieldNummer, FieldPreis, FieldStartMenge, FieldAuktionType, FieldBeendet})
+            values[static_cast<size_t>(f)] = stored.isNull() ? nullptr : stored.constData();
+        const SqlRow sqlRow{FieldCount, values.data(), nullptr};
+        const ItemRow r = makeItemRow(sqlRow, testFormat());
+        const QString text = stored.isNull() ? QString() : QString::fromUtf8(stored);
+        QCOMPARE(r.cells[TagPrice], price);
+        QCOMPARE(r.cells[TagPrice], PriceText(text));
+        QCOMPARE(r.keys[TagPrice], bidlark::leadingReal(text));
+        QCOMPARE(r.number, integer);
+        QCOMPARE(r.keys[TagStartQuantity], double(integer));
+        QCOMPARE(r.auctionType, type);
+        QCOMPARE(r.ended, ended);
+        QCOMPARE(r.cells[TagNumber], text);
+        QCOMPARE(r.cells[TagNumber].isNull(), stored.isNull());
+    }
+
+    // A row's texts share one block of memory; each must still behave as a string of its own:
+    // outlive the row, end where it ends for C APIs, and change without touching the others.
+    void cellsAreIndependentStrings()
+    {
+        StoreFixture::Item i;
+        i.nummer = 4711;
+        i.title = QStringLiteral("Objektiv");
+        i.seller = QStringLiteral("M\u00fcller");
+        fx.item(m_product, i);
+        std::vector<ItemRow> rows;
+        QVERIFY(ItemListQuery::read(fx.db, ItemListQuery::productItems(m_product), testFormat(), rows));
+        QCOMPARE(int(rows.size()), 1);
+        std::array<QString, TagCount> cells = rows[0].cells;
+        for (const QString &cell : cells)
+            QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t *>(cell.utf16())),
+                     cell); // each ends with its own terminator
+        QString title = rows[0].cells[TagTitle];
+        rows.clear();
+        QCOMPARE(title, QStringLiteral("Objektiv"));
+        QCOMPARE(cells[TagSeller], QStringLiteral("M\u00fcller"));
+        cells[TagNumber].append(QStringLiteral("-changed"));
+        cells[TagNumber][0] = u'5';
+        title.truncate(3);
+        title += QStringLiteral("ive");
+        QCOMPARE(cells[TagNumber], QStringLiteral("5711-changed"));
+        QCOMPARE(title, QStringLiteral("Objive"));
+        QCOMPARE(cells[TagTitle], QStringLiteral("Objektiv"));
+        QCOMPARE(cells[TagCurrency], QStringLiteral("EUR"));
+        QCOMPARE(cells[TagProduct], QStringLiteral("Nikon"));
+        // the last one left owns the block and may grow in place
+        std::array<QString, TagCount> single{};
+        single[TagPrice] = cells[TagPrice];
+        cells = {};
+        single[TagPrice].append(QString(300, u'x'));
+        QCOMPARE(single[TagPrice], QStringLiteral("10.00") + QString(300, u'x'));
     }
 
     void auctionTypeImages_data()

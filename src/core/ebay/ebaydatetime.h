@@ -3,6 +3,9 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <QVarLengthArray>
+
+#include <vector>
 
 namespace bidlark {
 
@@ -71,6 +74,10 @@ QString RemainingTimeText(double a, double b, const QString &format);
 // of whole seconds, rounded to the nearest (23:59:59.6 is midnight of the next day).
 double DayNumberFromDateTime(const QDate &date, const QTime &time);
 bool DayNumberToDateTime(double dayNumber, QDate *date, QTime *time);
+// The same as days since 1899-12-30 and the second of that day, without the calendar: false
+// only for values out of range (DayNumberToDateTime also refuses the days before the year 1).
+bool DayNumberToDaySeconds(double dayNumber, qint64 *days, qint64 *seconds);
+double DayNumberFromDaySeconds(qint64 days, qint64 seconds);
 
 // True for the no-date placeholder: any day number of the year 1.
 bool IsNoDate(double dayNumber);
@@ -88,5 +95,90 @@ QString DayNumberText(double dayNumber, DateTextForm form, const QLocale &locale
 
 // Reads the leading numeric part of a stored number text, locale-independently; 0 for none.
 double ReadStoredNumber(QStringView text);
+// The same for UTF-8 bytes (a column's text as SQLite gives it).
+double ReadStoredNumber(QByteArrayView text);
+
+// A text that is wholly "[-]digits[.digits]" with few enough digits that one division gives
+// the nearest double, read to exactly what std::from_chars gives; false for any other text
+// (the caller reads it the general way). SQLite's texts of stored reals and dates are such.
+bool ReadPlainDecimal(QByteArrayView text, double *value);
+
+// Where the formatters below append their texts (UTF-16), for callers that gather many texts
+// before making strings of them.
+using TextBuffer = QVarLengthArray<char16_t, 512>;
+
+// DayNumberText(dayNumber, DateTextForm::DateTime, locale) for many values, with the locale's
+// patterns and names read once: a list shows thousands of dates, and QLocale reads its pattern
+// anew for every one. The texts are exactly DayNumberText's: a pattern this does not know, or
+// one whose texts differ from QLocale's on a set of sample dates, leaves every value to
+// DayNumberText, and so do the years after 9999.
+class DateTimeTextFormat
+{
+public:
+    explicit DateTimeTextFormat(const QLocale &locale = QLocale());
+
+    QString text(double dayNumber) const;
+    // Appends text(dayNumber) (nothing for an empty text).
+    void append(double dayNumber, TextBuffer &out) const;
+    // Whether the patterns were read (false: every value goes through DayNumberText).
+    bool isCompiled() const { return m_compiled; }
+    const QLocale &locale() const { return m_locale; }
+
+private:
+    enum class Field : unsigned char {
+        Literal,
+        Day,
+        Month,
+        Year2,
+        Year4,
+        Hour12,
+        Hour24,
+        Minute,
+        Second,
+        Names
+    };
+    enum class NamesOf : unsigned char { Weekday, Month, AmPm };
+    struct Piece
+    {
+        Field field = Field::Literal;
+        int digits = 1;  // 1: no leading zero, 2: two digits
+        QString literal; // Field::Literal
+        NamesOf namesOf = NamesOf::Weekday;
+        std::vector<QString> names; // weekdays 1 to 7, months 1 to 12, am and pm (index 0 unused)
+    };
+
+    bool compile(const QString &pattern, bool date, std::vector<Piece> &pieces) const;
+    // The date (and time unless midnight) into out; false for a value left to DayNumberText.
+    bool write(double dayNumber, TextBuffer &out) const;
+
+    QLocale m_locale;
+    std::vector<Piece> m_date;
+    std::vector<Piece> m_time;
+    qsizetype m_maxLength = 0;
+    bool m_compiled = false;
+};
+
+// RemainingTimeText with its format read once.
+class RemainingTimeFormat
+{
+public:
+    explicit RemainingTimeFormat(const QString &format = QString());
+    QString text(double a, double b) const;
+    void append(double a, double b, TextBuffer &out) const;
+    const QString &format() const { return m_format; }
+
+private:
+    struct Piece
+    {
+        QString literal;   // when value < 0
+        int value = -1;    // 0 days, 1 hours, 2 minutes
+        bool left = false; // "-"
+        bool zero = false; // "0"
+        int width = 0;
+        int precision = -1;
+    };
+    QString m_format;
+    std::vector<Piece> m_pieces;
+};
 
 } // namespace bidlark

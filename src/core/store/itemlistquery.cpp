@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <tuple>
 
 namespace bidlark {
 
@@ -104,30 +105,37 @@ int offsetAtSecs(qint64 secs)
 
 double LocalTimeCache::toLocal(double utc)
 {
-    if (IsNoDate(utc))
-        return utc;
-    QDate date;
-    QTime time;
-    if (!DayNumberToDateTime(utc, &date, &time))
+    // Whole days and seconds from here on, as DayNumberToDateTime and DayNumberFromDateTime
+    // would give them: a date costs no calendar unless its span is new.
+    constexpr qint64 FirstDay = -693593;      // 0001-01-01, the first day DayNumberToDateTime takes
+    constexpr qint64 LastNoDateDay = -693229; // 0001-12-31: the year 1 is the no-date placeholder
+    constexpr qint64 Day1970 = 25569;
+    constexpr qint64 SecondsPerDay = 86400;
+    qint64 days = 0;
+    qint64 seconds = 0;
+    if (!DayNumberToDaySeconds(utc, &days, &seconds) || days < FirstDay)
         return UtcToLocal(utc);
-    const QDateTime at(date, time, Qt::UTC);
-    const int offset = offsetFor(at, date);
+    if (days <= LastNoDateDay)
+        return utc;
+    const qint64 secs = (days - Day1970) * SecondsPerDay + seconds;
+    const int offset = offsetFor(secs);
     if (offset == Mixed)
         return UtcToLocal(utc);
     // The same fields as toLocalTime() gives, without asking the zone again.
-    const QDateTime local = at.addSecs(offset);
-    if (!local.isValid())
-        return UtcToLocal(utc);
-    return DayNumberFromDateTime(local.date(), local.time());
+    const qint64 local = secs + offset;
+    const qint64 localDays =
+        (local >= 0 ? local / SecondsPerDay : (local - SecondsPerDay + 1) / SecondsPerDay);
+    return DayNumberFromDaySeconds(localDays + Day1970, local - localDays * SecondsPerDay);
 }
 
-int LocalTimeCache::offsetFor(const QDateTime &at, const QDate &date)
+int LocalTimeCache::offsetFor(qint64 secs)
 {
-    const qint64 secs = at.toSecsSinceEpoch();
     auto it = m_spans.upper_bound(secs);
     if (it != m_spans.begin() && secs < std::prev(it)->second.end)
         return std::prev(it)->second.offset;
 
+    const QDateTime at = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
+    const QDate date = at.date();
     if (!m_zoneRead) {
         m_zone = QTimeZone::systemTimeZone();
         m_zoneRead = true;
@@ -166,77 +174,332 @@ ItemCellFormat ItemCellFormat::now(const QString &remainingFormat, const QLocale
     f.remainingFormat = remainingFormat.isEmpty() ? QStringLiteral("%d d %d h %d min") : remainingFormat;
     const QDateTime now = QDateTime::currentDateTime();
     f.nowLocal = DayNumberFromDateTime(now.date(), now.time());
+
+    // Without this, every fill asked the zone about each of its spans again: most of the fill
+    // of a product whose items end over many years.
+    thread_local std::shared_ptr<LocalTimeCache> localTime;
+    thread_local QByteArray zone;
+    const QByteArray systemZone = QTimeZone::systemTimeZoneId();
+    if (!localTime || systemZone != zone) {
+        localTime = std::make_shared<LocalTimeCache>();
+        zone = systemZone;
+    }
+    f.localTime = localTime;
+    thread_local std::shared_ptr<ItemCellCompiled> compiled = std::make_shared<ItemCellCompiled>();
+    f.compiled = compiled;
     return f;
 }
 
-ItemRow makeItemRow(const SqlRow &row, const ItemCellFormat &format)
-{
-    ItemRow r;
-    auto &c = r.cells;
-    c[TagNumber] = row.text(FieldNummer);
-    c[TagTitle] = row.text(FieldBezeichnung);
-    c[TagPrice] = format.storedValues ? row.text(FieldPreis) : PriceText(row.text(FieldPreis));
-    c[TagStartPrice] = format.storedValues ? row.text(FieldStartpreis) : PriceText(row.text(FieldStartpreis));
-    c[TagCurrency] = row.text(FieldWaehrung);
-    c[TagProduct] = row.text(FieldProdukt);
-    c[TagStartQuantity] = row.text(FieldStartMenge);
-    c[TagQuantity] = row.text(FieldMenge);
-    c[TagBids] = row.text(FieldAnzGebote);
-    c[TagEnded] = row.text(FieldBeendet);
-    c[TagPurchase] = row.text(FieldKaufart);
-    c[TagSeller] = row.text(FieldSeller);
-    c[TagReserve] = row.text(FieldReservePrice);
-    c[TagCountry] = row.text(FieldReserved01);
-    c[TagRegion] = row.text(FieldRegion);
+namespace {
 
-    r.number = integerOrZero(c[TagNumber]);
-    r.keys[TagPrice] = leadingReal(row.text(FieldPreis));
-    r.keys[TagStartPrice] = leadingReal(row.text(FieldStartpreis));
-    r.keys[TagStartQuantity] = static_cast<double>(integerOrZero(c[TagStartQuantity]));
-    r.keys[TagQuantity] = static_cast<double>(integerOrZero(c[TagQuantity]));
-    r.keys[TagBids] = static_cast<double>(integerOrZero(c[TagBids]));
+// A row's column values as UTF-8 bytes, as the list query returns them (nullptr for NULL).
+struct RowBytes
+{
+    std::array<const char *, FieldCount> value{};
+    std::array<qsizetype, FieldCount> size{};
+
+    explicit RowBytes(const SqlRow &row)
+    {
+        for (int f = 0; f < FieldCount; ++f) {
+            if (const char *v = row.raw(f)) {
+                value[static_cast<size_t>(f)] = v;
+                size[static_cast<size_t>(f)] = static_cast<qsizetype>(std::strlen(v));
+            }
+        }
+    }
+    bool isNull(int f) const { return value[static_cast<size_t>(f)] == nullptr; }
+    QByteArrayView bytes(int f) const
+    {
+        return {value[static_cast<size_t>(f)], size[static_cast<size_t>(f)]};
+    }
+    // what SqlRow::text gives
+    QString text(int f) const { return isNull(f) ? QString() : QString::fromUtf8(bytes(f)); }
+};
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Plain decimal digits with an optional minus, short enough not to overflow.
+bool isPlainInteger(QByteArrayView b)
+{
+    const qsizetype sign = !b.isEmpty() && b.front() == '-' ? 1 : 0;
+    if (b.size() <= sign || b.size() > 18)
+        return false;
+    return std::all_of(b.begin() + sign, b.end(), isDigit);
+}
+
+// integerOrZero of the column's text; plain digits are read directly.
+qint64 integerOf(const RowBytes &row, int f)
+{
+    const QByteArrayView b = row.bytes(f);
+    if (!isPlainInteger(b))
+        return integerOrZero(row.text(f));
+    qint64 v = 0;
+    for (qsizetype i = b.front() == '-' ? 1 : 0; i < b.size(); ++i)
+        v = v * 10 + (b[i] - '0');
+    return b.front() == '-' ? -v : v;
+}
+
+// A number as SQLite writes a real or an integer: digits, an optional point and more digits,
+// an optional minus; short enough that reading it cannot overflow.
+bool isPlainReal(QByteArrayView b)
+{
+    qsizetype i = !b.isEmpty() && b.front() == '-' ? 1 : 0;
+    if (b.size() > 24)
+        return false;
+    const qsizetype digits = i;
+    while (i < b.size() && isDigit(b[i]))
+        ++i;
+    if (i == digits)
+        return false;
+    if (i < b.size() && b[i] == '.') {
+        const qsizetype fraction = ++i;
+        while (i < b.size() && isDigit(b[i]))
+            ++i;
+        if (i == fraction)
+            return false;
+    }
+    return i == b.size();
+}
+
+// leadingReal of the column's text.
+double leadingRealOf(const RowBytes &row, int f)
+{
+    const QByteArrayView b = row.bytes(f);
+    double value = 0;
+    if (ReadPlainDecimal(b, &value))
+        return value;
+    if (!isPlainReal(b))
+        return leadingReal(row.text(f));
+    std::from_chars(b.data(), b.data() + b.size(), value);
+    return value;
+}
+
+// The cell texts of one row, gathered in one buffer and handed out as strings that share a
+// single allocation: a list of 1,000 rows makes 1,000 allocations instead of 20,000, and as
+// many frees when it is refilled. Each string keeps the block alive, so a text copied out of
+// a row stays valid on its own, and a string changed later detaches as any shared one does.
+class RowTexts
+{
+public:
+    TextBuffer &buffer() { return m_text; }
+    // What was appended to buffer() since begin() becomes the tag's text (nothing: a null text).
+    void begin() { m_start = m_text.size(); }
+    void end(int tag)
+    {
+        if (m_text.size() > m_start) {
+            m_spans[static_cast<size_t>(tag)] = {m_start, m_text.size() - m_start};
+            m_text.append(u'\0'); // as every QString's data ends
+        }
+    }
+    // A text made elsewhere; an empty one is kept as it is (null or not).
+    void set(int tag, const QString &text)
+    {
+        if (text.isEmpty()) {
+            m_made[static_cast<size_t>(tag)] = text;
+            return;
+        }
+        begin();
+        m_text.append(reinterpret_cast<const char16_t *>(text.constData()), text.size());
+        end(tag);
+    }
+    // A column's text as SqlRow::text gives it; plain ASCII is copied straight into the buffer.
+    void setColumn(int tag, const RowBytes &row, int f)
+    {
+        const QByteArrayView b = row.bytes(f);
+        if (row.isNull(f) || b.isEmpty()) {
+            set(tag, row.text(f));
+            return;
+        }
+        begin();
+        m_text.resize(m_start + b.size());
+        char16_t *out = m_text.data() + m_start;
+        unsigned char any = 0;
+        for (qsizetype i = 0; i < b.size(); ++i) {
+            const auto c = static_cast<unsigned char>(b[i]);
+            any |= c;
+            out[i] = c;
+        }
+        if (any >= 0x80) { // not ASCII: converted as UTF-8
+            m_text.resize(m_start);
+            set(tag, row.text(f));
+            return;
+        }
+        end(tag);
+    }
+    // PriceText of the column's text.
+    void setPrice(int tag, const RowBytes &row, int f)
+    {
+        const QByteArrayView b = row.bytes(f);
+        auto plain = [](char c) {
+            return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80;
+        };
+        if (b.isEmpty() || !plain(b.front()) || !plain(b.back())) {
+            set(tag, PriceText(row.text(f))); // blanks or other characters to trim first
+            return;
+        }
+        double value = 0;
+        if (!ReadPlainDecimal(b, &value)) {
+            const auto res = std::from_chars(b.data(), b.data() + b.size(), value);
+            if (res.ec != std::errc() || res.ptr != b.data() + b.size() || !std::isfinite(value)) {
+                setColumn(tag, row, f);
+                return;
+            }
+        }
+        char digits[400];
+        const auto written =
+            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
+        if (written.ec != std::errc()) {
+            set(tag, PriceText(value));
+            return;
+        }
+        begin();
+        for (const char *p = digits; p < written.ptr; ++p)
+            m_text.append(static_cast<char16_t>(*p));
+        end(tag);
+    }
+
+    void finish(std::array<QString, TagCount> &cells)
+    {
+        QTypedArrayData<char16_t> *block = nullptr;
+        char16_t *data = nullptr;
+        for (size_t tag = 0; tag < cells.size(); ++tag) {
+            const Span &span = m_spans[tag];
+            if (span.size == 0) {
+                cells[tag] = std::move(m_made[tag]);
+                continue;
+            }
+            if (!block) {
+                std::tie(block, data) = QTypedArrayData<char16_t>::allocate(m_text.size());
+                Q_CHECK_PTR(data);
+                std::memcpy(data, m_text.constData(), static_cast<size_t>(m_text.size()) * sizeof(char16_t));
+            } else {
+                block->ref(); // one reference per string; the first takes the one allocate() gave
+            }
+            cells[tag] = QString(QString::DataPointer(block, data + span.start, span.size));
+        }
+    }
+
+private:
+    struct Span
+    {
+        qsizetype start = 0;
+        qsizetype size = 0;
+    };
+    TextBuffer m_text;
+    qsizetype m_start = 0;
+    std::array<Span, TagCount> m_spans{};
+    std::array<QString, TagCount> m_made;
+};
+
+} // namespace
+
+namespace {
+
+// makeItemRow into a row in place (a new, empty one).
+void fillItemRow(ItemRow &r, const SqlRow &sqlRow, const ItemCellFormat &format)
+{
+    const RowBytes row(sqlRow);
+    ItemCellCompiled local;
+    ItemCellCompiled &compiled = format.compiled ? *format.compiled : local;
+    if (!compiled.remaining || compiled.remaining->format() != format.remainingFormat)
+        compiled.remaining.emplace(format.remainingFormat);
+    if (!format.storedValues && (!compiled.dates || compiled.dates->locale() != format.locale))
+        compiled.dates.emplace(format.locale);
+
+    RowTexts texts;
+    texts.setColumn(TagNumber, row, FieldNummer);
+    texts.setColumn(TagTitle, row, FieldBezeichnung);
+    if (format.storedValues) {
+        texts.setColumn(TagPrice, row, FieldPreis);
+        texts.setColumn(TagStartPrice, row, FieldStartpreis);
+    } else {
+        texts.setPrice(TagPrice, row, FieldPreis);
+        texts.setPrice(TagStartPrice, row, FieldStartpreis);
+    }
+    texts.setColumn(TagCurrency, row, FieldWaehrung);
+    texts.setColumn(TagProduct, row, FieldProdukt);
+    texts.setColumn(TagStartQuantity, row, FieldStartMenge);
+    texts.setColumn(TagQuantity, row, FieldMenge);
+    texts.setColumn(TagBids, row, FieldAnzGebote);
+    texts.setColumn(TagEnded, row, FieldBeendet);
+    texts.setColumn(TagPurchase, row, FieldKaufart);
+    texts.setColumn(TagSeller, row, FieldSeller);
+    texts.setColumn(TagReserve, row, FieldReservePrice);
+    texts.setColumn(TagCountry, row, FieldReserved01);
+    texts.setColumn(TagRegion, row, FieldRegion);
+
+    r.number = integerOf(row, FieldNummer);
+    r.keys[TagPrice] = leadingRealOf(row, FieldPreis);
+    r.keys[TagStartPrice] = leadingRealOf(row, FieldStartpreis);
+    r.keys[TagStartQuantity] = static_cast<double>(integerOf(row, FieldStartMenge));
+    r.keys[TagQuantity] = static_cast<double>(integerOf(row, FieldMenge));
+    r.keys[TagBids] = static_cast<double>(integerOf(row, FieldAnzGebote));
 
     // Start and end are UTC and shown in local time; insert date and last update are local.
     LocalTimeCache *cache = format.localTime.get();
     auto toLocal = [cache](double utc) {
-        if (IsNoDate(utc))
-            return utc;
-        return cache ? cache->toLocal(utc) : UtcToLocal(utc);
+        if (cache)
+            return cache->toLocal(utc); // the placeholder stays as it is there too
+        return IsNoDate(utc) ? utc : UtcToLocal(utc);
     };
-    const double beginUtc = ReadStoredNumber(row.text(FieldBeginn));
-    const double endUtc = ReadStoredNumber(row.text(FieldEnde));
+    const double beginUtc = ReadStoredNumber(row.bytes(FieldBeginn));
+    const double endUtc = ReadStoredNumber(row.bytes(FieldEnde));
     const double beginLocal = toLocal(beginUtc);
     const double endLocal = toLocal(endUtc);
-    const double inserted = ReadStoredNumber(row.text(FieldInsertDate));
-    const double updated = ReadStoredNumber(row.text(FieldLastUpdate));
+    const double inserted = ReadStoredNumber(row.bytes(FieldInsertDate));
+    const double updated = ReadStoredNumber(row.bytes(FieldLastUpdate));
     r.keys[TagBegin] = beginLocal;
     r.keys[TagEnd] = endLocal;
     r.keys[TagInsertDate] = inserted;
     r.keys[TagLastUpdate] = updated;
     // A NULL date shows empty, as every NULL cell does; so does the no-date placeholder.
-    auto dateCell = [&](int field, double stored, double shown) {
+    auto dateCell = [&](int tag, int field, double stored, double shown) {
         if (row.isNull(field))
-            return QString();
-        if (format.storedValues)
-            return SqlReal(stored);
-        return DayNumberText(shown, DateTextForm::DateTime, format.locale);
+            return;
+        if (format.storedValues) {
+            texts.set(tag, SqlReal(stored));
+            return;
+        }
+        texts.begin();
+        compiled.dates->append(shown, texts.buffer());
+        texts.end(tag);
     };
-    c[TagBegin] = dateCell(FieldBeginn, beginUtc, beginLocal);
-    c[TagEnd] = dateCell(FieldEnde, endUtc, endLocal);
-    c[TagInsertDate] = dateCell(FieldInsertDate, inserted, inserted);
-    c[TagLastUpdate] = dateCell(FieldLastUpdate, updated, updated);
-    c[TagRemaining] = RemainingTimeText(format.nowLocal, endLocal, format.remainingFormat);
+    dateCell(TagBegin, FieldBeginn, beginUtc, beginLocal);
+    dateCell(TagEnd, FieldEnde, endUtc, endLocal);
+    dateCell(TagInsertDate, FieldInsertDate, inserted, inserted);
+    dateCell(TagLastUpdate, FieldLastUpdate, updated, updated);
+    texts.begin();
+    compiled.remaining->append(format.nowLocal, endLocal, texts.buffer());
+    texts.end(TagRemaining);
+    texts.finish(r.cells);
 
-    r.productId = integerOrZero(row.text(FieldProduktId));
-    const QString type = row.text(FieldAuktionType).trimmed();
-    if (type.isEmpty()) {
-        r.auctionType = 0;
+    r.productId = integerOf(row, FieldProduktId);
+    const QByteArrayView type = row.bytes(FieldAuktionType);
+    if (type.size() == 1 && type[0] >= '0' && type[0] <= '2') {
+        r.auctionType = type[0] - '0';
     } else {
-        bool ok = false;
-        const int t = type.toInt(&ok);
-        r.auctionType = (ok && t >= 0 && t <= 2) ? t : -1;
+        const QString typeText = row.text(FieldAuktionType).trimmed();
+        if (typeText.isEmpty()) {
+            r.auctionType = 0;
+        } else {
+            bool ok = false;
+            const int t = typeText.toInt(&ok);
+            r.auctionType = (ok && t >= 0 && t <= 2) ? t : -1;
+        }
     }
-    r.ended = c[TagEnded] == QLatin1String("Y");
+    const QByteArrayView ended = row.bytes(FieldBeendet);
+    r.ended = ended.size() == 1 && ended[0] == 'Y';
+}
+
+} // namespace
+
+ItemRow makeItemRow(const SqlRow &row, const ItemCellFormat &format)
+{
+    ItemRow r;
+    fillItemRow(r, row, format);
     return r;
 }
 
@@ -298,7 +561,7 @@ bool read(Database &db, const QString &sql, const ItemCellFormat &format, std::v
         return true;
     rows.reserve(static_cast<size_t>(limit));
     return db.exec(sql, [&](const SqlRow &row) {
-        rows.push_back(makeItemRow(row, format));
+        fillItemRow(rows.emplace_back(), row, format);
         return static_cast<int>(rows.size()) >= limit;
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ebay/ebaydatetime.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -11,6 +13,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace bidlark {
@@ -106,11 +109,19 @@ private:
         qint64 end;  // seconds since 1970, UTC, exclusive
         int offset;  // seconds, or Mixed
     };
-    int offsetFor(const QDateTime &at, const QDate &date);
+    int offsetFor(qint64 secs); // secs: since 1970, UTC
 
     std::map<qint64, Span> m_spans; // by start, seconds since 1970 (UTC)
     QTimeZone m_zone;
     bool m_zoneRead = false;
+};
+
+// The date and remaining-time formats of ItemCellFormat, compiled on first use and again when
+// the locale or the remaining-time format changes.
+struct ItemCellCompiled
+{
+    std::optional<DateTimeTextFormat> dates;
+    std::optional<RemainingTimeFormat> remaining;
 };
 
 // How rows turn into cell texts.
@@ -124,10 +135,15 @@ struct ItemCellFormat
     // decimals); true: the values as stored, dates as "%f" day numbers, the same on every
     // machine (for scripts)
     bool storedValues = false;
-    // Shared by the copies of one format: one fill asks the time zone once per day of its dates.
+    // Shared by the copies of one format: one fill asks the time zone a few times per span
+    // between two offset changes of its dates.
     std::shared_ptr<LocalTimeCache> localTime = std::make_shared<LocalTimeCache>();
+    std::shared_ptr<ItemCellCompiled> compiled = std::make_shared<ItemCellCompiled>();
 
     // Current local time, RemainingTime (or a plain fallback when it is empty) and the locale.
+    // The formats made by now() in one thread share their caches from fill to fill: the spans
+    // while the system's time zone stays the same, the compiled formats while the locale and
+    // the remaining-time format do.
     static ItemCellFormat now(const QString &remainingFormat, const QLocale &locale = QLocale());
 };
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace bidlark::gui {
 
@@ -114,25 +115,33 @@ void ItemListView::sizeColumns()
     // The first fill sizes every column to its cells and caption; later fills only widen a
     // column that has become too narrow, so the columns do not jump from one product to the
     // next and keep what the user dragged them to.
+    std::vector<int> columns;
     for (int c = 0; c < m_model->columnCount(); ++c) {
-        if (isColumnHidden(c))
-            continue;
-        const int wanted = fittingWidth(c);
+        if (!isColumnHidden(c))
+            columns.push_back(c);
+    }
+    const std::vector<WidestRows> widest = widestRows(columns);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int c = columns[i];
+        const int wanted = fittingWidth(c, widest[i]);
         if (!m_sized || wanted > columnWidth(c))
             setColumnWidth(c, wanted);
     }
     m_sized = m_sized || m_model->rowCount() > 0;
 }
 
-int ItemListView::fittingWidth(int column) const
+std::vector<ItemListView::WidestRows> ItemListView::widestRows(const std::vector<int> &columns) const
 {
-    const int headerWidth = header()->isHidden() ? 0 : header()->sectionSizeHint(column);
-    const int rows = m_model->rowCount();
-    if (rows == 0 || column < 0 || column >= m_model->columnCount())
-        return headerWidth;
     // Sizing through the delegate costs a styled layout per cell (20 columns of 1,000 rows took
     // most of a fill). The font's advances rank the cells instead, and only the widest few go
-    // through the delegate; all cells of a column share its font, margins and decoration.
+    // through the delegate; all cells of a column share its font, margins and decoration. One
+    // pass over the rows ranks all columns.
+    std::vector<WidestRows> widest(columns.size());
+    for (WidestRows &w : widest)
+        w.fill({-1, -1});
+    const int rows = m_model->rowCount();
+    if (rows == 0 || columns.empty())
+        return widest;
     const QFontMetrics fm(font());
     if (!m_advanceValid || m_advanceFont != font()) {
         m_advance.fill(-1);
@@ -155,23 +164,39 @@ int ItemListView::fittingWidth(int column) const
         }
         return w;
     };
-    constexpr int Candidates = 4;
-    std::array<std::pair<int, int>, Candidates> widest; // (estimate, row), widest first
-    widest.fill({-1, -1});
-    const int tag = m_model->tagOfColumn(column);
+    std::vector<size_t> tags(columns.size());
+    for (size_t i = 0; i < columns.size(); ++i)
+        tags[i] = static_cast<size_t>(m_model->tagOfColumn(columns[i]));
     for (int r = 0; r < rows; ++r) {
-        const int w = estimate(m_model->itemRow(r).cells[static_cast<size_t>(tag)]);
-        if (w <= widest.back().first)
-            continue;
-        widest.back() = {w, r};
-        std::sort(widest.begin(), widest.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        const ItemRow &row = m_model->itemRow(r);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const int w = estimate(row.cells[tags[i]]);
+            WidestRows &top = widest[i];
+            if (w <= top.back().first)
+                continue;
+            top.back() = {w, r};
+            std::sort(top.begin(), top.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        }
     }
+    return widest;
+}
+
+int ItemListView::fittingWidth(int column, const WidestRows &widest) const
+{
+    const int headerWidth = header()->isHidden() ? 0 : header()->sectionSizeHint(column);
     int contents = 0;
     for (const auto &[w, r] : widest) {
         if (r >= 0)
             contents = qMax(contents, sizeHintForIndex(m_model->index(r, column)).width());
     }
     return qMax(contents, headerWidth);
+}
+
+int ItemListView::fittingWidth(int column) const
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return header()->isHidden() ? 0 : header()->sectionSizeHint(column);
+    return fittingWidth(column, widestRows({column}).front());
 }
 
 void ItemListView::fitColumn(int column)

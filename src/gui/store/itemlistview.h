@@ -4,6 +4,8 @@
 #include <QTreeView>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace bidlark::gui {
 
@@ -55,6 +57,12 @@ public:
 
 private:
     void updateSortIndicator();
+    // The rows of a column's widest cells by the font's advances, widest first ({-1, -1}:
+    // none), for each of the columns.
+    static constexpr int Candidates = 4;
+    using WidestRows = std::array<std::pair<int, int>, Candidates>; // (estimate, row)
+    std::vector<WidestRows> widestRows(const std::vector<int> &columns) const;
+    int fittingWidth(int column, const WidestRows &widest) const;
 
     ItemListModel *m_model;
     int m_sortColumn = -1;
