@@ -89,6 +89,15 @@ gui::ItemListView &view()
     return *v;
 }
 
+// Query and rows, the model reset and the columns sized: the fill as both list benchmarks do it.
+void fillList(gui::ItemListView &list, const QString &sql)
+{
+    std::vector<ItemRow> rows;
+    ItemListQuery::read(db(), sql, ItemCellFormat::now(QStringLiteral("%d Tage %d Std. %d Min.")), rows);
+    list.itemModel()->setRows(std::move(rows));
+    list.sizeColumns();
+}
+
 // The whole fill in the window, as the store's FillItemList does it: query and rows, the model
 // reset, the columns sized, and the list painted once.
 void BM_FillInWindow(benchmark::State &state)
@@ -100,11 +109,8 @@ void BM_FillInWindow(benchmark::State &state)
     const QString sql = listQuery(product);
     gui::ItemListView &list = view();
     for (auto _ : state) {
-        std::vector<ItemRow> rows;
         list.setUpdatesEnabled(false);
-        ItemListQuery::read(db(), sql, ItemCellFormat::now(QStringLiteral("%d Tage %d Std. %d Min.")), rows);
-        list.itemModel()->setRows(std::move(rows));
-        list.sizeColumns();
+        fillList(list, sql);
         list.setUpdatesEnabled(true);
         list.viewport()->repaint();
         benchmark::DoNotOptimize(list.columnWidth(1));
@@ -126,10 +132,7 @@ void BM_FillNoPaint(benchmark::State &state)
     gui::ItemListView &list = view();
     list.setUpdatesEnabled(false);
     for (auto _ : state) {
-        std::vector<ItemRow> rows;
-        ItemListQuery::read(db(), sql, ItemCellFormat::now(QStringLiteral("%d Tage %d Std. %d Min.")), rows);
-        list.itemModel()->setRows(std::move(rows));
-        list.sizeColumns();
+        fillList(list, sql);
         benchmark::DoNotOptimize(list.columnWidth(1));
     }
     list.setUpdatesEnabled(true);

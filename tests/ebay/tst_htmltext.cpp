@@ -102,6 +102,16 @@ QList<std::pair<QString, QByteArray>> fixturePages()
     return pages;
 }
 
+// A page of 1 to 39 pieces picked at random.
+QByteArray randomPage(QRandomGenerator &rng, const QList<QByteArray> &pieces)
+{
+    QByteArray body;
+    const int count = rng.bounded(1, 40);
+    for (int i = 0; i < count; ++i)
+        body += pieces.at(rng.bounded(pieces.size()));
+    return body;
+}
+
 } // namespace
 
 class TestHtmlText : public QObject
@@ -501,10 +511,7 @@ private slots:
                    << "\xff";
         QRandomGenerator rng(1213);
         for (int round = 0; round < 4000; ++round) {
-            QByteArray body;
-            const int count = rng.bounded(1, 40);
-            for (int i = 0; i < count; ++i)
-                body += pieces.at(rng.bounded(pieces.size()));
+            const QByteArray body = randomPage(rng, pieces);
             QString decoded = DecodePage(body, contentType);
             QStringList expected;
             HtmlToLines(decoded, expected);
@@ -662,10 +669,7 @@ private slots:
                    << "\xff";
         QRandomGenerator rng(2612);
         for (int round = 0; round < 1000; ++round) {
-            QByteArray body;
-            const int count = rng.bounded(1, 40);
-            for (int i = 0; i < count; ++i)
-                body += pieces.at(rng.bounded(pieces.size()));
+            const QByteArray body = randomPage(rng, pieces);
             const QStringList expected = decodedLines(body, contentType);
             for (qsizetype chunk = 1; chunk <= body.size(); ++chunk) {
                 const QStringList actual = streamedLines(body, contentType, chunk);
