@@ -157,7 +157,7 @@ void BM_QueryAndCells(benchmark::State &state)
 BENCHMARK(BM_QueryAndCells)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The floor: the same statement through the bare SQLite API, preparing it, stepping the rows
-// the list shows and touching every column's text.
+// the list shows and touching every column's text, as a row callback of sqlite3_exec gets it.
 void BM_BareSql(benchmark::State &state)
 {
     const int size = static_cast<int>(state.range(0));
@@ -182,6 +182,42 @@ void BM_BareSql(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BareSql)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// A lower floor: the same statement stepping the same rows and reading each value in the type
+// it is stored in, so that no text is made for a number (what the fill itself now does for
+// numbers). Texts are touched as above.
+void BM_BareSqlTyped(benchmark::State &state)
+{
+    const int size = static_cast<int>(state.range(0));
+    const qint64 product = productOfSize(size);
+    if (!checkSize(state, product, size))
+        return;
+    const QByteArray sql = listQuery(product).toUtf8();
+    for (auto _ : state) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db().handle(), sql.constData(), -1, &stmt, nullptr);
+        int rows = 0;
+        size_t bytes = 0;
+        double sum = 0;
+        while (rows < ItemListLimit && sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < FieldCount; ++c) {
+                switch (sqlite3_column_type(stmt, c)) {
+                case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(stmt, c)); break;
+                case SQLITE_FLOAT: sum += sqlite3_column_double(stmt, c); break;
+                case SQLITE_NULL: break;
+                default:
+                    if (sqlite3_column_text(stmt, c))
+                        bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, c));
+                }
+            }
+            ++rows;
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(bytes);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_BareSqlTyped)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // Sorting the rows on screen by one column, as a header click does (the model sorts an index
 // permutation with the same comparison).

@@ -4,8 +4,10 @@
 #include "core/store/itemlistquery.h"
 #include "storefixture.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
+#include <cmath>
 #include <ctime>
 
 using namespace bidlark;
@@ -336,6 +338,95 @@ private slots:
         QCOMPARE(r.ended, ended);
         QCOMPARE(r.cells[TagNumber], text);
         QCOMPARE(r.cells[TagNumber].isNull(), stored.isNull());
+    }
+
+    // The list reads stored numbers as numbers; every cell must still be what the row's texts
+    // (as SQLite writes them) give, also for values a hair from half a second or half a cent,
+    // where the text's fifteen digits round the other way, and for numbers stored as texts,
+    // integers in real columns, and values out of the dates' range.
+    void numbersReadAsTheirTexts_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("shown") << false;
+        QTest::newRow("stored values") << true;
+    }
+    void numbersReadAsTheirTexts()
+    {
+        QFETCH(bool, stored);
+        QStringList values = {QStringLiteral("45000"),
+                              QStringLiteral("45000.5"),
+                              QStringLiteral("'45000.25'"),
+                              QStringLiteral("'12.5 EUR'"),
+                              QStringLiteral("NULL"),
+                              QStringLiteral("''"),
+                              QStringLiteral("0"),
+                              QStringLiteral("-0.0"),
+                              QStringLiteral("-0.001"),
+                              QStringLiteral("-1.5"),
+                              QStringLiteral("-100.25"),
+                              QStringLiteral("1e12"),
+                              QStringLiteral("1e300"),
+                              QStringLiteral("-693593"),
+                              QStringLiteral("2958465.99999"),
+                              QStringLiteral("3000000.5"),
+                              QStringLiteral("999999999.995"),
+                              QStringLiteral("0.1 + 0.2"),
+                              QStringLiteral("1.005"),
+                              QStringLiteral("2.675"),
+                              QStringLiteral("1e-300"),
+                              QStringLiteral("12345678901234567")};
+        auto literal = [](double v) { return QString::number(v, 'g', 17); };
+        // exactly half a second and half a cent, and the doubles next to them
+        for (const double tie : {45000 + 0.5 / 86400, 45000 + 1.5 / 86400, 46000 + 43199.5 / 86400, 0.305,
+                                 0.005, 12.345, 1234.565}) {
+            values << literal(tie) << literal(std::nextafter(tie, 0.0)) << literal(std::nextafter(tie, 1e9))
+                   << literal(tie + 3e-12) << literal(tie - 3e-12);
+        }
+        QRandomGenerator random(7);
+        for (int n = 0; n < 1500; ++n) {
+            const double day = 40000 + random.bounded(20000);
+            const double second = random.bounded(86400) + 0.5;
+            const double shift = (random.bounded(2001) - 1000) * 1e-14;
+            values << literal(day + second / 86400 + shift);
+            values << literal((random.bounded(1000000) + 0.5) / 100 + shift / 100);
+            values << literal(random.generateDouble() * std::pow(10.0, random.bounded(12)));
+        }
+        for (int n = 0; n < values.size(); ++n) {
+            QVERIFY(
+                fx.db.exec(QStringLiteral("insert into item (nummer, preis, startpreis, start_menge, menge, "
+                                          "beginn, ende, insert_date, last_update, produkt_id) values "
+                                          "(%1, %2, %2, %2, %2, %2, %2, %2, %2, %3)")
+                               .arg(n)
+                               .arg(values[n])
+                               .arg(m_product)));
+        }
+        const QString sql = ItemListQuery::productItems(m_product) + QStringLiteral(" order by nummer");
+        const ItemCellFormat format = testFormat(stored);
+        std::vector<ItemRow> rows;
+        QVERIFY(ItemListQuery::read(fx.db, sql, format, rows, 100000));
+        std::vector<ItemRow> fromTexts;
+        QVERIFY(fx.db.exec(sql, [&](const SqlRow &row) {
+            fromTexts.push_back(makeItemRow(row, format));
+            return false;
+        }));
+        QCOMPARE(int(rows.size()), int(values.size()));
+        QCOMPARE(int(fromTexts.size()), int(values.size()));
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const QByteArray what = values[int(r)].toUtf8();
+            for (size_t tag = 0; tag < TagCount; ++tag) {
+                const QByteArray cell = what + " tag " + QByteArray::number(int(tag)) + ": " +
+                                        rows[r].cells[tag].toUtf8() + " vs " +
+                                        fromTexts[r].cells[tag].toUtf8();
+                QVERIFY2(rows[r].cells[tag] == fromTexts[r].cells[tag], cell.constData());
+                // a key may differ in the digits past the text's fifteenth
+                const double a = rows[r].keys[tag];
+                const double b = fromTexts[r].keys[tag];
+                QVERIFY2(a == b || std::fabs(a - b) <= 1e-14 * std::fabs(b),
+                         QByteArray(what + " key of tag " + QByteArray::number(int(tag))).constData());
+            }
+            QCOMPARE(rows[r].number, fromTexts[r].number);
+            QCOMPARE(rows[r].productId, fromTexts[r].productId);
+        }
     }
 
     // A row's texts share one block of memory; each must still behave as a string of its own:

@@ -33,8 +33,11 @@ bool Database::open(const QString &fileName)
     close();
     m_fileName = fileName;
     sqlite3 *db = nullptr;
+    // A connection is only ever used by the thread that opened it (the jobs run on the main
+    // thread), so it goes without SQLite's connection mutex: two locks less for every value
+    // read, a tenth of filling the item list.
     const int rc = sqlite3_open_v2(fileName.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         m_lastError = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
@@ -177,6 +180,12 @@ bool Database::exec(const QString &sql, const RowCallback &callback, Errors erro
     }, errors);
 }
 
+static_assert(int(SqlTypedRow::Type::Integer) == SQLITE_INTEGER && int(SqlTypedRow::Type::Real) == SQLITE_FLOAT
+              && int(SqlTypedRow::Type::Text) == SQLITE_TEXT && int(SqlTypedRow::Type::Blob) == SQLITE_BLOB
+              && int(SqlTypedRow::Type::Null) == SQLITE_NULL);
+
+SqlTypedRow::Type SqlTypedRow::type(int i) const { return static_cast<Type>(sqlite3_column_type(m_stmt, i)); }
+int SqlTypedRow::columnCount() const { return sqlite3_column_count(m_stmt); }
 double SqlTypedRow::real(int i) const { return sqlite3_column_double(m_stmt, i); }
 qint64 SqlTypedRow::integer(int i) const { return sqlite3_column_int64(m_stmt, i); }
 const char *SqlTypedRow::text(int i) const { return reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)); }

@@ -36,6 +36,11 @@ class SqlTypedRow
 {
 public:
     explicit SqlTypedRow(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    // How the value is stored (SQLite's own codes). Ask before reading the value: reading it in
+    // another type converts it.
+    enum class Type { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
+    Type type(int i) const;
+    int columnCount() const;
     double real(int i) const;
     qint64 integer(int i) const;
     const char *text(int i) const; // UTF-8, nullptr for NULL
@@ -73,6 +78,8 @@ private:
 // hold numbers: a real comes back in its shortest form ("12.5", "37820.5", "10.0"), an integer
 // in decimal (item numbers keep all 64 bits). Callers parse numbers; they never compare number
 // texts.
+//
+// A Database belongs to the thread that opens it; it is never used from another thread.
 class Database final
 {
 public:

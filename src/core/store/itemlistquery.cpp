@@ -192,29 +192,98 @@ ItemCellFormat ItemCellFormat::now(const QString &remainingFormat, const QLocale
 
 namespace {
 
-// A row's column values as UTF-8 bytes, as the list query returns them (nullptr for NULL).
-struct RowBytes
+// A row's column values as the list query returns them. A text comes as UTF-8 bytes (nullptr
+// for NULL), as SqlRow hands it; an integer is written here as SQLite writes it; a stored real
+// can be read as the number it is. SQLite's own text of a number (printf's "%!.15g" for a real,
+// into a buffer it allocates) was a quarter of the whole fill, and the cells read the number
+// back from it.
+class RowBytes
 {
-    std::array<const char *, FieldCount> value{};
-    std::array<qsizetype, FieldCount> size{};
-
+public:
+    explicit RowBytes(const SqlTypedRow &row) : m_row(&row)
+    {
+        const int count = std::min<int>(row.columnCount(), FieldCount);
+        for (int f = 0; f < FieldCount; ++f)
+            m_type[static_cast<size_t>(f)] = f < count ? row.type(f) : SqlTypedRow::Type::Null;
+    }
+    // A row of texts (every value is a text or NULL).
     explicit RowBytes(const SqlRow &row)
     {
         for (int f = 0; f < FieldCount; ++f) {
+            const auto i = static_cast<size_t>(f);
+            m_read[i] = true;
             if (const char *v = row.raw(f)) {
-                value[static_cast<size_t>(f)] = v;
-                size[static_cast<size_t>(f)] = static_cast<qsizetype>(std::strlen(v));
+                m_type[i] = SqlTypedRow::Type::Text;
+                m_bytes[i] = {v, static_cast<qsizetype>(std::strlen(v))};
+            } else {
+                m_type[i] = SqlTypedRow::Type::Null;
             }
         }
     }
-    bool isNull(int f) const { return value[static_cast<size_t>(f)] == nullptr; }
+    bool isNull(int f) const { return m_type[static_cast<size_t>(f)] == SqlTypedRow::Type::Null; }
+    // The value as text, as SqlRow::raw gives it (up to the first NUL byte).
     QByteArrayView bytes(int f) const
     {
-        return {value[static_cast<size_t>(f)], size[static_cast<size_t>(f)]};
+        const auto i = static_cast<size_t>(f);
+        if (!m_read[i]) {
+            m_read[i] = true;
+            if (m_type[i] == SqlTypedRow::Type::Integer) {
+                // what SQLite writes for an integer ("%lld")
+                const auto res =
+                    std::to_chars(m_integer[i], m_integer[i] + sizeof m_integer[i], m_row->integer(f));
+                m_bytes[i] = {m_integer[i], res.ptr - m_integer[i]};
+            } else if (m_type[i] != SqlTypedRow::Type::Null) {
+                if (const char *v = m_row->text(f))
+                    m_bytes[i] = {v, static_cast<qsizetype>(std::strlen(v))};
+            }
+        }
+        return m_bytes[i];
     }
     // what SqlRow::text gives
     QString text(int f) const { return isNull(f) ? QString() : QString::fromUtf8(bytes(f)); }
+    // The value of a stored real; false for any other type (or once its text was read: the
+    // value has been converted then).
+    bool real(int f, double *value) const
+    {
+        const auto i = static_cast<size_t>(f);
+        if (m_type[i] != SqlTypedRow::Type::Real || m_read[i])
+            return false;
+        *value = m_row->real(f);
+        return true;
+    }
+    // The value of a stored integer; false for any other type.
+    bool integer(int f, qint64 *value) const
+    {
+        if (m_type[static_cast<size_t>(f)] != SqlTypedRow::Type::Integer)
+            return false;
+        *value = m_row->integer(f);
+        return true;
+    }
+
+private:
+    const SqlTypedRow *m_row = nullptr;
+    std::array<SqlTypedRow::Type, FieldCount> m_type{};
+    mutable std::array<bool, FieldCount> m_read{};
+    mutable std::array<QByteArrayView, FieldCount> m_bytes{};
+    mutable char m_integer[FieldCount][24];
 };
+
+// Whether a stored real read as a number gives the same cell as SQLite's text of it read back.
+// The cell rounds to one of `steps` per unit (86,400 seconds a day, 100 cents); the text's
+// fifteen digits move a value below `limit` by far less than a thousandth of a step, so only a
+// value within a thousandth of a step of a tie, or outside (0, limit), is read from its text.
+bool roundsAsItsText(double value, double steps, double limit)
+{
+    if (!(value > 0 && value < limit))
+        return false;
+    const double scaled = (value - std::trunc(value)) * steps;
+    return std::fabs(scaled - std::floor(scaled) - 0.5) > 1e-3;
+}
+
+// A date's day number (dates before 1900 and after 9999 keep their text).
+constexpr double DateLimit = 2958000;
+// A price (larger ones keep their text).
+constexpr double PriceLimit = 1e9;
 
 bool isDigit(char c)
 {
@@ -233,6 +302,9 @@ bool isPlainInteger(QByteArrayView b)
 // integerOrZero of the column's text; plain digits are read directly.
 qint64 integerOf(const RowBytes &row, int f)
 {
+    qint64 stored = 0;
+    if (row.integer(f, &stored))
+        return stored;
     const QByteArrayView b = row.bytes(f);
     if (!isPlainInteger(b))
         return integerOrZero(row.text(f));
@@ -267,8 +339,10 @@ bool isPlainReal(QByteArrayView b)
 // leadingReal of the column's text.
 double leadingRealOf(const RowBytes &row, int f)
 {
-    const QByteArrayView b = row.bytes(f);
     double value = 0;
+    if (row.real(f, &value))
+        return value; // what its text reads back, but for the digits past the fifteenth
+    const QByteArrayView b = row.bytes(f);
     if (ReadPlainDecimal(b, &value))
         return value;
     if (!isPlainReal(b))
@@ -332,22 +406,10 @@ public:
     // PriceText of the column's text.
     void setPrice(int tag, const RowBytes &row, int f)
     {
-        const QByteArrayView b = row.bytes(f);
-        auto plain = [](char c) {
-            return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80;
-        };
-        if (b.isEmpty() || !plain(b.front()) || !plain(b.back())) {
-            set(tag, PriceText(row.text(f))); // blanks or other characters to trim first
-            return;
-        }
         double value = 0;
-        if (!ReadPlainDecimal(b, &value)) {
-            const auto res = std::from_chars(b.data(), b.data() + b.size(), value);
-            if (res.ec != std::errc() || res.ptr != b.data() + b.size() || !std::isfinite(value)) {
-                setColumn(tag, row, f);
-                return;
-            }
-        }
+        const bool stored = row.real(f, &value) && roundsAsItsText(value, 100, PriceLimit);
+        if (!stored && !readPrice(tag, row, f, &value))
+            return;
         char digits[400];
         const auto written =
             std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2);
@@ -359,6 +421,28 @@ public:
         for (const char *p = digits; p < written.ptr; ++p)
             m_text.append(static_cast<char16_t>(*p));
         end(tag);
+    }
+
+    // The price in the column's text; false when the text is not a plain number, whose cell
+    // is then set here as PriceText makes it.
+    bool readPrice(int tag, const RowBytes &row, int f, double *value)
+    {
+        const QByteArrayView b = row.bytes(f);
+        auto plain = [](char c) {
+            return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) < 0x80;
+        };
+        if (b.isEmpty() || !plain(b.front()) || !plain(b.back())) {
+            set(tag, PriceText(row.text(f))); // blanks or other characters to trim first
+            return false;
+        }
+        if (ReadPlainDecimal(b, value))
+            return true;
+        const auto res = std::from_chars(b.data(), b.data() + b.size(), *value);
+        if (res.ec != std::errc() || res.ptr != b.data() + b.size() || !std::isfinite(*value)) {
+            setColumn(tag, row, f);
+            return false;
+        }
+        return true;
     }
 
     void finish(std::array<QString, TagCount> &cells)
@@ -399,9 +483,8 @@ private:
 namespace {
 
 // makeItemRow into a row in place (a new, empty one).
-void fillItemRow(ItemRow &r, const SqlRow &sqlRow, const ItemCellFormat &format)
+void fillItemRow(ItemRow &r, const RowBytes &row, const ItemCellFormat &format)
 {
-    const RowBytes row(sqlRow);
     ItemCellCompiled local;
     ItemCellCompiled &compiled = format.compiled ? *format.compiled : local;
     if (!compiled.remaining || compiled.remaining->format() != format.remainingFormat)
@@ -445,12 +528,20 @@ void fillItemRow(ItemRow &r, const SqlRow &sqlRow, const ItemCellFormat &format)
             return cache->toLocal(utc); // the placeholder stays as it is there too
         return IsNoDate(utc) ? utc : UtcToLocal(utc);
     };
-    const double beginUtc = ReadStoredNumber(row.bytes(FieldBeginn));
-    const double endUtc = ReadStoredNumber(row.bytes(FieldEnde));
+    // A stored date is read as the number it is, unless its cell could differ from the one
+    // its text gives or the cell shows the stored value itself.
+    auto storedDate = [&](int field) {
+        double value = 0;
+        if (!format.storedValues && row.real(field, &value) && roundsAsItsText(value, 86400, DateLimit))
+            return value;
+        return ReadStoredNumber(row.bytes(field));
+    };
+    const double beginUtc = storedDate(FieldBeginn);
+    const double endUtc = storedDate(FieldEnde);
     const double beginLocal = toLocal(beginUtc);
     const double endLocal = toLocal(endUtc);
-    const double inserted = ReadStoredNumber(row.bytes(FieldInsertDate));
-    const double updated = ReadStoredNumber(row.bytes(FieldLastUpdate));
+    const double inserted = storedDate(FieldInsertDate);
+    const double updated = storedDate(FieldLastUpdate);
     r.keys[TagBegin] = beginLocal;
     r.keys[TagEnd] = endLocal;
     r.keys[TagInsertDate] = inserted;
@@ -499,7 +590,7 @@ void fillItemRow(ItemRow &r, const SqlRow &sqlRow, const ItemCellFormat &format)
 ItemRow makeItemRow(const SqlRow &row, const ItemCellFormat &format)
 {
     ItemRow r;
-    fillItemRow(r, row, format);
+    fillItemRow(r, RowBytes(row), format);
     return r;
 }
 
@@ -560,8 +651,8 @@ bool read(Database &db, const QString &sql, const ItemCellFormat &format, std::v
     if (static_cast<int>(rows.size()) >= limit)
         return true;
     rows.reserve(static_cast<size_t>(limit));
-    return db.exec(sql, [&](const SqlRow &row) {
-        fillItemRow(rows.emplace_back(), row, format);
+    return db.execTyped(sql, [&](const SqlTypedRow &row) {
+        fillItemRow(rows.emplace_back(), RowBytes(row), format);
         return static_cast<int>(rows.size()) >= limit;
     });
 }

@@ -170,10 +170,19 @@ std::vector<ItemListView::WidestRows> ItemListView::widestRows(const std::vector
     for (int r = 0; r < rows; ++r) {
         const ItemRow &row = m_model->itemRow(r);
         for (size_t i = 0; i < columns.size(); ++i) {
-            const int w = estimate(row.cells[tags[i]]);
+            const QString &text = row.cells[tags[i]];
+            const int w = estimate(text);
             WidestRows &top = widest[i];
             if (w <= top.back().first)
                 continue;
+            // The same text measures the same: a column whose cells repeat (a currency, a
+            // product) needs one measuring, not one per candidate. Only the first column has
+            // images, and its item numbers do not repeat.
+            if (std::any_of(top.begin(), top.end(), [&](const auto &c) {
+                    return c.first == w && m_model->itemRow(c.second).cells[tags[i]] == text;
+                })) {
+                continue;
+            }
             top.back() = {w, r};
             std::sort(top.begin(), top.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
         }
@@ -181,9 +190,35 @@ std::vector<ItemListView::WidestRows> ItemListView::widestRows(const std::vector
     return widest;
 }
 
+int ItemListView::headerWidth(int column) const
+{
+    // A section's width depends on its caption, the sort indicator, the header's font and
+    // style; the captions stay from fill to fill, so each is measured once until one changes.
+    const QHeaderView *h = header();
+    if (h->isHidden())
+        return 0;
+    if (column < 0 || column >= m_model->columnCount())
+        return h->sectionSizeHint(column);
+    if (m_headerFont != h->font() || m_headerStyle != h->style()) {
+        m_headerHints.clear();
+        m_headerFont = h->font();
+        m_headerStyle = h->style();
+    }
+    m_headerHints.resize(static_cast<size_t>(m_model->columnCount()));
+    HeaderHint &hint = m_headerHints[static_cast<size_t>(column)];
+    const QString caption = m_model->headerData(column, Qt::Horizontal).toString();
+    const bool indicator = h->isSortIndicatorShown() && h->sortIndicatorSection() == column;
+    if (hint.width < 0 || hint.caption != caption || hint.indicator != indicator) {
+        hint.caption = caption;
+        hint.indicator = indicator;
+        hint.width = h->sectionSizeHint(column);
+    }
+    return hint.width;
+}
+
 int ItemListView::fittingWidth(int column, const WidestRows &widest) const
 {
-    const int headerWidth = header()->isHidden() ? 0 : header()->sectionSizeHint(column);
+    const int headerWidth = this->headerWidth(column);
     int contents = 0;
     for (const auto &[w, r] : widest) {
         if (r >= 0)
@@ -195,7 +230,7 @@ int ItemListView::fittingWidth(int column, const WidestRows &widest) const
 int ItemListView::fittingWidth(int column) const
 {
     if (column < 0 || column >= m_model->columnCount())
-        return header()->isHidden() ? 0 : header()->sectionSizeHint(column);
+        return headerWidth(column);
     return fittingWidth(column, widestRows({column}).front());
 }
 

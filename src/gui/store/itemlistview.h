@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 #include <QTreeView>
 
 #include <array>
@@ -63,6 +64,9 @@ private:
     using WidestRows = std::array<std::pair<int, int>, Candidates>; // (estimate, row)
     std::vector<WidestRows> widestRows(const std::vector<int> &columns) const;
     int fittingWidth(int column, const WidestRows &widest) const;
+    // The header section's size hint (0 when the header is hidden), kept while its caption,
+    // sort indicator, the header's font and style stay.
+    int headerWidth(int column) const;
 
     ItemListModel *m_model;
     int m_sortColumn = -1;
@@ -73,6 +77,15 @@ private:
     mutable std::array<int, 256> m_advance{};
     mutable QFont m_advanceFont;
     mutable bool m_advanceValid = false;
+    struct HeaderHint
+    {
+        QString caption;
+        bool indicator = false;
+        int width = -1;
+    };
+    mutable std::vector<HeaderHint> m_headerHints; // by column
+    mutable QFont m_headerFont;
+    mutable const QStyle *m_headerStyle = nullptr;
 };
 
 } // namespace bidlark::gui
