@@ -38,7 +38,11 @@ run() { # benchmark binary, filter, output file
         --benchmark_format=json >"$3" 2>/dev/null
 }
 
-run bench_itemlist 'FillInWindow|FillNoPaint|QueryAndCells|BareSql' "$work/itemlist.json"
+# The list's runs are short and alternate with their floors, so that a slow spell of the machine
+# falls on both.
+"$bin/bench_itemlist" --benchmark_filter='FillInWindow|FillNoPaint|QueryAndCells|BareSql' \
+    --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/itemlist.json" 2>/dev/null
 run bench_pagereading 'scanForTags|bytesToLines|htmlToLines/|parseItemPage' "$work/pages.json"
 run bench_startup 'Process' "$work/startup.json"
 "$bin/bench_update" --benchmark_format=json >"$work/update.json" 2>/dev/null
@@ -84,17 +88,21 @@ def ms(b):
     return b["real_time"] * scale
 
 items = medians("itemlist.json")
-print("Item list (median wall time; floor: the bare query stepping the same rows)")
+print("Item list (median wall time; floors: the bare query stepping the same rows and reading every")
+print("value as text, as sqlite3_exec hands rows to a callback; and reading every value in its stored type)")
 print()
-print("| Product | Fill in the window | Fill without the paint | Query and cells | Bare SQL (floor) "
-      "| Fill / floor | Without the paint / floor | Cells / floor |")
-print("|---|---|---|---|---|---|---|---|")
+print("| Product | Fill in the window | Fill without the paint | Query and cells | Bare SQL, texts (floor) "
+      "| Bare SQL, stored types (lower floor) | Without the paint / floor | Cells / floor "
+      "| Without the paint / lower floor | Cells / lower floor |")
+print("|---|---|---|---|---|---|---|---|---|---|")
 for n in (500, 5000, 50000):
-    f, p, q, b = (items.get("BM_%s/%d" % (k, n)) for k in ("FillInWindow", "FillNoPaint", "QueryAndCells", "BareSql"))
-    if not (f and p and q and b):
+    f, p, q, b, t = (items.get("BM_%s/%d" % (k, n))
+                     for k in ("FillInWindow", "FillNoPaint", "QueryAndCells", "BareSql", "BareSqlTyped"))
+    if not (f and p and q and b and t):
         continue
-    print("| %s items | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.2f | %.2f | %.2f |"
-          % (format(n, ","), ms(f), ms(p), ms(q), ms(b), ms(f) / ms(b), ms(p) / ms(b), ms(q) / ms(b)))
+    print("| %s items | %.1f ms | %.2f ms | %.2f ms | %.2f ms | %.2f ms | %.2f | %.2f | %.2f | %.2f |"
+          % (format(n, ","), ms(f), ms(p), ms(q), ms(b), ms(t), ms(p) / ms(b), ms(q) / ms(b),
+             ms(p) / ms(t), ms(q) / ms(t)))
 print()
 
 pages = medians("pages.json")

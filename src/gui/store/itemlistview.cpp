@@ -5,12 +5,46 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
 namespace bidlark::gui {
+
+namespace {
+
+// Cells in a thin grid: a line in the palette's midlight colour along each cell's right and
+// bottom edge, inside the cell's size. Drawn here, not by a style sheet rule for the items: a
+// style sheet sends the whole list's painting (header and scroll bars too) through the style
+// sheet's rules, a third of painting the list.
+class GridItemDelegate final : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(1, 1);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell(option);
+        cell.rect.adjust(0, 0, -1, -1);
+        QStyledItemDelegate::paint(painter, cell, index);
+        const QPen pen = painter->pen();
+        painter->setPen(option.palette.color(QPalette::Midlight));
+        const QRect &r = option.rect;
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->setPen(pen);
+    }
+};
+
+} // namespace
 
 ItemListView::ItemListView(QWidget *parent) : QTreeView(parent), m_model(new ItemListModel(this))
 {
@@ -28,12 +62,7 @@ ItemListView::ItemListView(QWidget *parent) : QTreeView(parent), m_model(new Ite
     setDefaultDropAction(Qt::CopyAction);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setSortingEnabled(false); // our own sort: see columnClicked
-    // Once the items carry a style of their own, the style no longer fills selected rows by
-    // itself: without the second rule they come out as white text on white.
-    setStyleSheet(QStringLiteral("QTreeView#lv::item { border-right: 1px solid palette(midlight); "
-                                 "border-bottom: 1px solid palette(midlight); }"
-                                 "QTreeView#lv::item:selected { background: palette(highlight); "
-                                 "color: palette(highlighted-text); }"));
+    setItemDelegate(new GridItemDelegate(this));
 
     QHeaderView *h = header();
     h->setSectionsMovable(false);
