@@ -431,6 +431,54 @@ private slots:
         QVERIFY2(dominant(selected) != dominant(plain), "the selected row looks like an unselected one");
     }
 
+    // Every cell has a 1-pixel line in the palette's midlight colour along its right and bottom
+    // edge, and only there (selected rows are drawn over by the style's highlight); an ended
+    // item's text is grey, an open one's is not.
+    void cellsHaveGridLines()
+    {
+        const qint64 p = fx.product(QStringLiteral("P"), fx.category(QStringLiteral("K")));
+        StoreFixture::Item i;
+        i.title = QStringLiteral("WWWWWWWW");
+        for (int n = 1; n <= 2; ++n) {
+            i.nummer = n;
+            i.ended = n == 1 ? QStringLiteral("N") : QStringLiteral("Y");
+            i.ende = n == 1 ? 45001 : 45000; // the open item first
+            fx.item(p, i);
+        }
+        tree->FillTree();
+        tree->setCurrentItem(node(QStringLiteral("P")));
+        list->resize(600, 200);
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        list->selectionModel()->clear();
+        const QImage image = list->viewport()->grab().toImage();
+        const QRgb line = list->palette().color(QPalette::Midlight).rgb();
+        for (int row = 0; row < 2; ++row) {
+            for (const int tag : {TagNumber, TagTitle, TagPrice}) {
+                const QRect cell =
+                    list->visualRect(list->itemModel()->index(row, list->itemModel()->columnOfTag(tag)));
+                QVERIFY(!cell.isEmpty());
+                for (int y = cell.top(); y <= cell.bottom(); ++y)
+                    QCOMPARE(image.pixel(cell.right(), y), line);
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    QCOMPARE(image.pixel(x, cell.bottom()), line);
+                QVERIFY(image.pixel(cell.right() - 1, cell.top() + 1) != line);
+                QVERIFY(image.pixel(cell.left() + 1, cell.bottom() - 1) != line);
+            }
+            const QRect title =
+                list->visualRect(list->itemModel()->index(row, list->itemModel()->columnOfTag(TagTitle)));
+            int darkest = 255;
+            for (int y = title.top(); y < title.bottom(); ++y)
+                for (int x = title.left(); x < title.right(); ++x)
+                    darkest = std::min(darkest, qGray(image.pixel(x, y)));
+            QCOMPARE(list->itemModel()->itemRow(row).ended, row == 1);
+            if (row == 0)
+                QVERIFY2(darkest < 60, qPrintable(QString::number(darkest)));
+            else
+                QVERIFY2(darkest > 100, qPrintable(QString::number(darkest)));
+        }
+    }
+
     void columnSequenceAndHiddenColumns()
     {
         const qint64 p = fx.product(QStringLiteral("P"), fx.category(QStringLiteral("K")));

@@ -180,7 +180,7 @@ QVariant ItemListModel::data(const QModelIndex &index, int role) const
         return itemColumnAlignment(tagOfColumn(index.column()));
     case Qt::ForegroundRole:
         if (r.ended)
-            return QBrush(Qt::gray);
+            return endedBrush();
         return {};
     case Qt::DecorationRole:
         if (index.column() == 0) {

@@ -3,6 +3,7 @@
 #include "core/store/itemlistquery.h"
 
 #include <QAbstractTableModel>
+#include <QBrush>
 #include <QStringList>
 
 #include <array>
@@ -63,6 +64,9 @@ public:
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const QModelIndexList &indexes) const override;
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction | Qt::CopyAction; }
+
+    // The text colour of ended rows (Qt::ForegroundRole).
+    static QBrush endedBrush() { return QBrush(Qt::gray); }
 
     // The row tip: "caption: cell" for every column in display order, one per line.
     QString rowTip(int row) const;

@@ -23,7 +23,7 @@ namespace {
 class GridItemDelegate final : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    GridItemDelegate(ItemListModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -35,13 +35,36 @@ public:
         QStyleOptionViewItem cell(option);
         cell.rect.adjust(0, 0, -1, -1);
         QStyledItemDelegate::paint(painter, cell, index);
-        const QPen pen = painter->pen();
-        painter->setPen(option.palette.color(QPalette::Midlight));
+        // the lines as 1-pixel rectangles: the same pixels, without the pen's stroking
+        const QColor line = option.palette.color(QPalette::Midlight);
         const QRect &r = option.rect;
-        painter->drawLine(r.topRight(), r.bottomRight());
-        painter->drawLine(r.bottomLeft(), r.bottomRight());
-        painter->setPen(pen);
+        painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), line);
+        painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), line);
     }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        // The base class puts an ended row's grey into the option's palette, which copies the
+        // palette for every cell it measures or paints. Given a palette that holds the grey
+        // already, that is no change and no copy.
+        if (index.isValid() && index.row() < m_model->rowCount() && m_model->itemRow(index.row()).ended) {
+            if (option->palette.cacheKey() != m_plainKey) {
+                m_plainKey = option->palette.cacheKey();
+                m_grey = option->palette;
+                m_grey.setBrush(QPalette::Text, ItemListModel::endedBrush());
+            }
+            const QPalette::ColorGroup group = option->palette.currentColorGroup();
+            option->palette = m_grey;
+            option->palette.setCurrentColorGroup(group);
+        }
+        QStyledItemDelegate::initStyleOption(option, index);
+    }
+
+private:
+    ItemListModel *m_model;
+    mutable qint64 m_plainKey = 0;
+    mutable QPalette m_grey;
 };
 
 } // namespace
@@ -62,7 +85,7 @@ ItemListView::ItemListView(QWidget *parent) : QTreeView(parent), m_model(new Ite
     setDefaultDropAction(Qt::CopyAction);
     setContextMenuPolicy(Qt::CustomContextMenu);
     setSortingEnabled(false); // our own sort: see columnClicked
-    setItemDelegate(new GridItemDelegate(this));
+    setItemDelegate(new GridItemDelegate(m_model, this));
 
     QHeaderView *h = header();
     h->setSectionsMovable(false);
