@@ -156,9 +156,10 @@ void BM_QueryAndCells(benchmark::State &state)
 }
 BENCHMARK(BM_QueryAndCells)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-// The floor: the same statement through the bare SQLite API, preparing it, stepping the rows
-// the list shows and touching every column's text, as a row callback of sqlite3_exec gets it.
-void BM_BareSql(benchmark::State &state)
+// Prepares the list's statement for the product of the benchmark's size through the bare
+// SQLite API, steps the rows the list shows and hands each to `readRow` (a floor's reading of
+// its values). Skips the benchmark when the product does not have that size.
+template <typename ReadRow> void stepListRows(benchmark::State &state, ReadRow readRow)
 {
     const int size = static_cast<int>(state.range(0));
     const qint64 product = productOfSize(size);
@@ -169,17 +170,26 @@ void BM_BareSql(benchmark::State &state)
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v2(db().handle(), sql.constData(), -1, &stmt, nullptr);
         int rows = 0;
-        size_t bytes = 0;
         while (rows < ItemListLimit && sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < FieldCount; ++c) {
-                const unsigned char *t = sqlite3_column_text(stmt, c);
-                bytes += t ? static_cast<size_t>(sqlite3_column_bytes(stmt, c)) : 0;
-            }
+            readRow(stmt);
             ++rows;
         }
         sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(bytes);
     }
+}
+
+// The floor: the same statement through the bare SQLite API, preparing it, stepping the rows
+// the list shows and touching every column's text, as a row callback of sqlite3_exec gets it.
+void BM_BareSql(benchmark::State &state)
+{
+    size_t bytes = 0;
+    stepListRows(state, [&bytes](sqlite3_stmt *stmt) {
+        for (int c = 0; c < FieldCount; ++c) {
+            const unsigned char *t = sqlite3_column_text(stmt, c);
+            bytes += t ? static_cast<size_t>(sqlite3_column_bytes(stmt, c)) : 0;
+        }
+        benchmark::DoNotOptimize(bytes);
+    });
 }
 BENCHMARK(BM_BareSql)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
@@ -188,34 +198,27 @@ BENCHMARK(BM_BareSql)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillise
 // numbers). Texts are touched as above.
 void BM_BareSqlTyped(benchmark::State &state)
 {
-    const int size = static_cast<int>(state.range(0));
-    const qint64 product = productOfSize(size);
-    if (!checkSize(state, product, size))
-        return;
-    const QByteArray sql = listQuery(product).toUtf8();
-    for (auto _ : state) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db().handle(), sql.constData(), -1, &stmt, nullptr);
-        int rows = 0;
-        size_t bytes = 0;
-        double sum = 0;
-        while (rows < ItemListLimit && sqlite3_step(stmt) == SQLITE_ROW) {
-            for (int c = 0; c < FieldCount; ++c) {
-                switch (sqlite3_column_type(stmt, c)) {
-                case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(stmt, c)); break;
-                case SQLITE_FLOAT: sum += sqlite3_column_double(stmt, c); break;
-                case SQLITE_NULL: break;
-                default:
-                    if (sqlite3_column_text(stmt, c))
-                        bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, c));
-                }
+    size_t bytes = 0;
+    double sum = 0;
+    stepListRows(state, [&bytes, &sum](sqlite3_stmt *stmt) {
+        for (int c = 0; c < FieldCount; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER:
+                sum += static_cast<double>(sqlite3_column_int64(stmt, c));
+                break;
+            case SQLITE_FLOAT:
+                sum += sqlite3_column_double(stmt, c);
+                break;
+            case SQLITE_NULL:
+                break;
+            default:
+                if (sqlite3_column_text(stmt, c))
+                    bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, c));
             }
-            ++rows;
         }
-        sqlite3_finalize(stmt);
         benchmark::DoNotOptimize(bytes);
         benchmark::DoNotOptimize(sum);
-    }
+    });
 }
 BENCHMARK(BM_BareSqlTyped)->Arg(500)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
