@@ -482,15 +482,21 @@ private:
 
 namespace {
 
-// makeItemRow into a row in place (a new, empty one).
-void fillItemRow(ItemRow &r, const RowBytes &row, const ItemCellFormat &format)
+// The compiled formats of `format` (`local` when it has none), compiled again when its
+// locale or remaining-time format changed: once per query, not once per row.
+ItemCellCompiled &compiledFormats(const ItemCellFormat &format, ItemCellCompiled &local)
 {
-    ItemCellCompiled local;
     ItemCellCompiled &compiled = format.compiled ? *format.compiled : local;
     if (!compiled.remaining || compiled.remaining->format() != format.remainingFormat)
         compiled.remaining.emplace(format.remainingFormat);
     if (!format.storedValues && (!compiled.dates || compiled.dates->locale() != format.locale))
         compiled.dates.emplace(format.locale);
+    return compiled;
+}
+
+// makeItemRow into a row in place (a new, empty one), with the formats compiledFormats gave.
+void fillItemRow(ItemRow &r, const RowBytes &row, const ItemCellFormat &format, ItemCellCompiled &compiled)
+{
 
     RowTexts texts;
     texts.setColumn(TagNumber, row, FieldNummer);
@@ -590,7 +596,8 @@ void fillItemRow(ItemRow &r, const RowBytes &row, const ItemCellFormat &format)
 ItemRow makeItemRow(const SqlRow &row, const ItemCellFormat &format)
 {
     ItemRow r;
-    fillItemRow(r, RowBytes(row), format);
+    ItemCellCompiled local;
+    fillItemRow(r, RowBytes(row), format, compiledFormats(format, local));
     return r;
 }
 
@@ -651,8 +658,10 @@ bool read(Database &db, const QString &sql, const ItemCellFormat &format, std::v
     if (static_cast<int>(rows.size()) >= limit)
         return true;
     rows.reserve(static_cast<size_t>(limit));
+    ItemCellCompiled local;
+    ItemCellCompiled &compiled = compiledFormats(format, local);
     return db.execTyped(sql, [&](const SqlTypedRow &row) {
-        fillItemRow(rows.emplace_back(), RowBytes(row), format);
+        fillItemRow(rows.emplace_back(), RowBytes(row), format, compiled);
         return static_cast<int>(rows.size()) >= limit;
     });
 }
