@@ -102,7 +102,17 @@ QList<std::pair<QString, QByteArray>> fixturePages()
     return pages;
 }
 
+// Pieces of a random page with bytes from 0x80 up: characters in UTF-8, or Windows-1252
+// bytes that are no UTF-8.
+QList<QByteArray> highBytePieces(bool utf8)
+{
+    if (utf8)
+        return {"\xc2\xa0", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"};
+    return {"\xa0", "\xe9", "\x80", "\x96", "\xff"};
+}
+
 // A page of 1 to 39 pieces picked at random.
+
 QByteArray randomPage(QRandomGenerator &rng, const QList<QByteArray> &pieces)
 {
     QByteArray body;
@@ -497,18 +507,9 @@ private slots:
                                  "\n",         "&",         ";",     "&amp;", "&#",
                                  "39;",        "&nbsp;",    "&euro", "#",     "1",
                                  "0123456789", "&#150;",    "&#65",  "\t",    QByteArray(1, '\0')};
+        pieces << highBytePieces(utf8);
         if (utf8)
-            pieces << "\xc2\xa0"
-                   << "\xc3\xa9"
-                   << "\xe2\x82\xac"
-                   << "\xf0\x9f\x98\x80"
-                   << "\xf0\x9f\x98\x80\xf0\x9f\x98\x80";
-        else
-            pieces << "\xa0"
-                   << "\xe9"
-                   << "\x80"
-                   << "\x96"
-                   << "\xff";
+            pieces << "\xf0\x9f\x98\x80\xf0\x9f\x98\x80";
         QRandomGenerator rng(1213);
         for (int round = 0; round < 4000; ++round) {
             const QByteArray body = randomPage(rng, pieces);
@@ -656,17 +657,7 @@ private slots:
                                  "39;",      "&nbsp;",     "&euro",
                                  "#",        "0123456789", "&#150;",
                                  "<!--",     "-->",        QByteArray(1, '\0')};
-        if (utf8)
-            pieces << "\xc2\xa0"
-                   << "\xc3\xa9"
-                   << "\xe2\x82\xac"
-                   << "\xf0\x9f\x98\x80";
-        else
-            pieces << "\xa0"
-                   << "\xe9"
-                   << "\x80"
-                   << "\x96"
-                   << "\xff";
+        pieces << highBytePieces(utf8);
         QRandomGenerator rng(2612);
         for (int round = 0; round < 1000; ++round) {
             const QByteArray body = randomPage(rng, pieces);
