@@ -18,7 +18,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
 export QT_QPA_PLATFORM=offscreen
 
-for t in bench_itemlist bench_pagereading bench_update bench_startup bidlark-gendb bidlark-cli \
+for t in bench_itemlist bench_pagereading bench_update bench_startup bench_watch bidlark-gendb bidlark-cli \
          memfloor_core memfloor_app memfloor_linked; do
     [ -x "$bin/$t" ] || { echo "missing $bin/$t: build it first" >&2; exit 1; }
 done
@@ -45,6 +45,7 @@ run() { # benchmark binary, filter, output file
     --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/itemlist.json" 2>/dev/null
 run bench_pagereading 'scanForTags|bytesToLines|htmlToLines/|parseItemPage' "$work/pages.json"
 run bench_startup 'Process' "$work/startup.json"
+run bench_watch '.' "$work/watch.json"
 "$bin/bench_update" --benchmark_format=json >"$work/update.json" 2>/dev/null
 
 # bidlark-cli lines over 5 MB and 50 MB of the test fixtures' item pages: whole process, peak memory.
@@ -133,6 +134,21 @@ for key, label in (("BM_StartUp_Process_NewUser", "a new user (created)"), ("BM_
     b = starts.get(key + "/manual_time")
     if b:
         print("| %s | %.0f ms |" % (label, ms(b)))
+print()
+
+watch = medians("watch.json")
+print("End warning's check and watched list, one million items, 20 watched (median wall time; floor: the")
+print("check's statement stepped through the bare SQLite API)")
+print()
+print("| Work | With the index | Without it (before) | Floor | With the index / floor |")
+print("|---|---|---|---|---|")
+floor = watch.get("BM_WatchCheckBareSql")
+for key, label in (("BM_WatchCheck", "check of one timer tick"), ("BM_WatchedList", "watched list's query")):
+    w, wo = watch.get(key + "/1"), watch.get(key + "/0")
+    if w and wo:
+        print("| %s | %.3f ms | %.2f ms | %s | %s |" % (
+            label, ms(w), ms(wo), "%.3f ms" % ms(floor) if floor and key == "BM_WatchCheck" else "",
+            "%.1f" % (ms(w) / ms(floor)) if floor and key == "BM_WatchCheck" else ""))
 print()
 
 upd = json.load(open(os.path.join(work, "update.json")))["benchmarks"][0]

@@ -1,3 +1,4 @@
+#include "core/alerts/watcheditems.h"
 #include "core/store/database.h"
 #include "core/store/schema.h"
 #include "support/recordingui.h"
@@ -65,9 +66,11 @@ private slots:
         QVERIFY(m_ui.plain.isEmpty());
         QCOMPARE(column(db, QStringLiteral("select name from sqlite_master where type = 'table' order by name")),
                  (QStringList{QStringLiteral("ebayurls"), QStringLiteral("item"), QStringLiteral("kategorie"), QStringLiteral("produkt")}));
-        QCOMPARE(column(db, QStringLiteral("select name from sqlite_master where type = 'index' order by name")),
-                 (QStringList{QStringLiteral("xalarm"), QStringLiteral("xende"), QStringLiteral("xkat_id"), QStringLiteral("xnummer"), QStringLiteral("xoffen"),
-                              QStringLiteral("xprodukt_ende"), QStringLiteral("xprodukt_id")}));
+        QCOMPARE(
+            column(db, QStringLiteral("select name from sqlite_master where type = 'index' order by name")),
+            (QStringList{QStringLiteral("xalarm"), QStringLiteral("xbeobachtet"), QStringLiteral("xende"),
+                         QStringLiteral("xkat_id"), QStringLiteral("xnummer"), QStringLiteral("xoffen"),
+                         QStringLiteral("xprodukt_ende"), QStringLiteral("xprodukt_id")}));
         QCOMPARE(column(db, QStringLiteral("select country from ebayurls order by rowid")),
                  (QStringList{QStringLiteral("USA"), QStringLiteral("Deutschland")}));
         QCOMPARE(column(db, QStringLiteral("select count(*) from kategorie")), QStringList{QStringLiteral("0")});
@@ -165,47 +168,84 @@ private slots:
         QCOMPARE(t.value(1, 1), QStringLiteral("42"));
         QVERIFY(IsItemStored(db, big));
         QVERIFY(!IsItemStored(db, big + 1));
-        QCOMPARE(column(db, QStringLiteral("select name from sqlite_master where type = 'index' and tbl_name = 'item' order by name")),
-                 (QStringList{QStringLiteral("xende"), QStringLiteral("xnummer"), QStringLiteral("xoffen"),
+        QCOMPARE(column(db, QStringLiteral("select name from sqlite_master where type = 'index' and tbl_name "
+                                           "= 'item' order by name")),
+                 (QStringList{QStringLiteral("xbeobachtet"), QStringLiteral("xende"),
+                              QStringLiteral("xnummer"), QStringLiteral("xoffen"),
                               QStringLiteral("xprodukt_ende"), QStringLiteral("xprodukt_id")}));
         QVERIFY(column(db, QStringLiteral("select name from sqlite_master where name = 'tmp'")).isEmpty());
     }
 
-    // A file of an earlier version gets the list's and the update run's indexes when it is
-    // opened; the list query and the selection of open items then use them, and the run still
-    // meets the open items in table order.
+    // A file of an earlier version gets the indexes of the list, the update run, the price-alarm
+    // check and the watched items when it is opened; the queries then use them, the run still
+    // meets the open items in table order and the watched items come in the order of their end.
     void missingIndexesAreAddedOnOpen()
     {
         {
             Database db;
             QCOMPARE(Schema::openDatabase(db, m_file, m_ui, langText), Schema::OpenResult::Ok);
-            QVERIFY(db.exec(QStringLiteral("drop index xprodukt_ende")));
-            QVERIFY(db.exec(QStringLiteral("drop index xoffen")));
-            QVERIFY(db.exec(QStringLiteral("drop index xalarm")));
+            for (const char *index : {"xprodukt_ende", "xoffen", "xalarm", "xbeobachtet"})
+                QVERIFY(db.exec(QStringLiteral("drop index ") + QLatin1String(index)));
+            // ids 1 to 6 end earlier the higher the id; 2 and 5 are watched ('Y'), 3 was ('N')
+            const QStringList marks{QStringLiteral("NULL"), QStringLiteral("'Y'"), QStringLiteral("'N'"),
+                                    QStringLiteral("''"),   QStringLiteral("'Y'"), QStringLiteral("'y'")};
             for (int id = 1; id <= 6; ++id)
-                QVERIFY(db.exec(QStringLiteral("insert into item (id, nummer, beendet, ende, produkt_id) values (%1, %2, '%3', %4, 1)")
-                                    .arg(id)
-                                    .arg(100 - id)
-                                    .arg(id % 2 ? QStringLiteral("N") : QStringLiteral("Y"))
-                                    .arg(45000 - id)));
+                QVERIFY(db.exec(
+                    QStringLiteral("insert into item (id, nummer, beendet, ende, produkt_id, reserved_02) "
+                                   "values (%1, %2, '%3', %4, 1, %5)")
+                        .arg(id)
+                        .arg(100 - id)
+                        .arg(id % 2 ? QStringLiteral("N") : QStringLiteral("Y"))
+                        .arg(45000 - id)
+                        .arg(marks[id - 1])));
+            QVERIFY(db.exec(QStringLiteral("insert into produkt (id, name, kat_id) values (1, 'p', 1)")));
         }
         Database db;
         QCOMPARE(Schema::openDatabase(db, m_file, m_ui, langText), Schema::OpenResult::Ok);
         QVERIFY(m_ui.plain.isEmpty());
-        QCOMPARE(column(db, QStringLiteral("select name from sqlite_master where type = 'index' and name in "
-                                           "('xprodukt_ende', 'xoffen', 'xalarm') order by name")),
-                 (QStringList{QStringLiteral("xalarm"), QStringLiteral("xoffen"), QStringLiteral("xprodukt_ende")}));
-        QString listPlan;
-        db.exec(QStringLiteral("explain query plan select i.nummer from item i, produkt p where i.produkt_id = p.oid "
-                               "and i.produkt_id = 1 order by ende desc"),
-                [&](const SqlRow &r) { listPlan += r.text(3) + QLatin1Char(' '); return false; });
+        QCOMPARE(
+            column(db, QStringLiteral("select name from sqlite_master where type = 'index' and name in "
+                                      "('xprodukt_ende', 'xoffen', 'xalarm', 'xbeobachtet') order by name")),
+            (QStringList{QStringLiteral("xalarm"), QStringLiteral("xbeobachtet"), QStringLiteral("xoffen"),
+                         QStringLiteral("xprodukt_ende")}));
+        auto plan = [&db](const QString &sql) {
+            QString text;
+            db.exec(QStringLiteral("explain query plan ") + sql, [&](const SqlRow &r) {
+                text += r.text(3) + QLatin1Char(' ');
+                return false;
+            });
+            return text;
+        };
+        const QString listPlan =
+            plan(QStringLiteral("select i.nummer from item i, produkt p where i.produkt_id = p.oid "
+                                "and i.produkt_id = 1 order by ende desc"));
         QVERIFY2(listPlan.contains(QLatin1String("xprodukt_ende")) && !listPlan.contains(QLatin1String("TEMP B-TREE")), qPrintable(listPlan));
-        QString openPlan;
-        db.exec(QStringLiteral("explain query plan select nummer, ende from item where beendet = 'N'"),
-                [&](const SqlRow &r) { openPlan += r.text(3); return false; });
+        const QString openPlan = plan(QStringLiteral("select nummer, ende from item where beendet = 'N'"));
         QVERIFY2(openPlan.contains(QLatin1String("xoffen")), qPrintable(openPlan));
         QCOMPARE(column(db, QStringLiteral("select nummer from item where beendet = 'N'")),
                  (QStringList{QStringLiteral("99"), QStringLiteral("97"), QStringLiteral("95")}));
+
+        // the end warning's query, with and without items left out, and the two watched lists
+        const QStringList watchQueries{WatchedItems::dueQuery(45000),
+                                       WatchedItems::dueQuery(45000, {QStringLiteral("95")}),
+                                       WatchedItems::listQuery(44990), WatchedItems::watchedQuery()};
+        for (const QString &sql : watchQueries) {
+            const QString p = plan(sql);
+            QVERIFY2(p.contains(QLatin1String("xbeobachtet")) && !p.contains(QLatin1String("TEMP B-TREE")),
+                     qPrintable(sql + QLatin1String(": ") + p));
+        }
+        QCOMPARE(column(db, WatchedItems::dueQuery(45000)),
+                 (QStringList{QStringLiteral("95"), QStringLiteral("98")}));
+        QCOMPARE(column(db, WatchedItems::dueQuery(44995.5)), QStringList{QStringLiteral("95")});
+        QCOMPARE(column(db, WatchedItems::listQuery(44990)),
+                 (QStringList{QStringLiteral("95"), QStringLiteral("97"), QStringLiteral("98")}));
+        QCOMPARE(column(db, WatchedItems::listQuery(44996)),
+                 (QStringList{QStringLiteral("97"), QStringLiteral("98")}));
+        // a mark set later goes into the index as well
+        QVERIFY(db.exec(QStringLiteral("update item set reserved_02 = 'Y' where nummer = 99")));
+        QVERIFY(db.exec(QStringLiteral("update item set reserved_02 = NULL where nummer = 95")));
+        QCOMPARE(column(db, WatchedItems::dueQuery(45000)),
+                 (QStringList{QStringLiteral("98"), QStringLiteral("99")}));
     }
 
     void oldProductTableConverted()

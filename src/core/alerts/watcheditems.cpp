@@ -46,7 +46,7 @@ QString listQuery(double sinceUtc)
         + SqlReal(sinceUtc) + QStringLiteral(" and (reserved_02 = 'Y' or reserved_02 = 'N')");
 }
 
-std::optional<DueItem> nextDue(Database &db, double limitUtc, const QSet<QString> &skip)
+QString dueQuery(double limitUtc, const QSet<QString> &skip)
 {
     QString sql = QStringLiteral("select nummer, bezeichnung, ende from item where ende < ") + SqlReal(limitUtc)
         + QStringLiteral(" and reserved_02 = 'Y'");
@@ -59,6 +59,12 @@ std::optional<DueItem> nextDue(Database &db, double limitUtc, const QSet<QString
     if (!left.isEmpty())
         sql += QStringLiteral(" and nummer not in (") + left.join(QLatin1Char(',')) + QLatin1Char(')');
     sql += QStringLiteral(" order by ende");
+    return sql;
+}
+
+std::optional<DueItem> nextDue(Database &db, double limitUtc, const QSet<QString> &skip)
+{
+    const QString sql = dueQuery(limitUtc, skip);
     SqlTable t;
     if (!db.getTable(sql, &t) || t.rowCount() < 1)
         return std::nullopt;

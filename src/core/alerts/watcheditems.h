@@ -34,6 +34,9 @@ struct DueItem
     double endUtc = 0;
     double endLocal = 0;
 };
+// The query nextDue() runs: number, title and end of the marked items due before `limitUtc`,
+// soonest first.
+QString dueQuery(double limitUtc, const QSet<QString> &skip = {});
 std::optional<DueItem> nextDue(Database &db, double limitUtc, const QSet<QString> &skip = {});
 
 // What the end warning does at one timer tick: nothing, ask about the item (it has not ended

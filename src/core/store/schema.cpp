@@ -172,6 +172,12 @@ void ensureIndexes(Database &db)
     // The price-alarm check (at start-up and once a minute) starts from the products with an
     // alarm; without this it read every item of the table first.
     db.exec(QStringLiteral("create index if not exists xalarm on produkt (alarm_on)"));
+    // The end warning asks every ten seconds for the watched items about to end, and the
+    // watched list for those that end after a given day; through the index of all end times
+    // both read nearly every item of the table (seconds for a million items). This one holds
+    // only the watched items, in the same order of their end.
+    db.exec(QStringLiteral("create index if not exists xbeobachtet on item (ende) "
+                           "where reserved_02 = 'Y' or reserved_02 = 'N'"));
 }
 
 OpenResult openDatabase(Database &db, const QString &fileName, UserInterface &ui,
