@@ -247,6 +247,7 @@ private slots:
     {
         auto w = makeWindow();
         WindowParts p(*w);
+        p.pageData->setCurrentIndex(int(DataPage::Charts)); // the charts come with their page
         auto *view = w->findChild<QChartView *>(QStringLiteral("tc2"));
         QVERIFY(view);
         for (const char *name : {"no/such/folder/c.png", "no/such/folder/c.svg"}) {
@@ -259,16 +260,29 @@ private slots:
         }
     }
 
-    void popupOffersSaving()
+    // The charts are made when their page is first shown, with the lower one at the height the
+    // settings keep; their popup offers saving.
+    void chartsComeWithTheirPage()
     {
+        QVERIFY(writePrgSection(m_dir->filePath(QStringLiteral("bidlark.ini")), QStringLiteral("tc2_height=120\n")));
         auto w = makeWindow();
+        w->resize(900, 700);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(!w->findChild<QChartView *>(QStringLiteral("tc")));
+        WindowParts p(*w);
+        p.pageData->setCurrentIndex(int(DataPage::Charts));
         QMenu *popup = w->findChild<QMenu *>(QStringLiteral("ppmChart"));
         QVERIFY(popup);
         QCOMPARE(popup->actions().size(), 1);
         QCOMPARE(popup->actions().first()->objectName(), QStringLiteral("mnuSaveChart"));
-        for (const char *name : {"tc", "tc2"})
-            QCOMPARE(w->findChild<QChartView *>(QString::fromLatin1(name))->contextMenuPolicy(),
-                     Qt::CustomContextMenu);
+        for (const char *name : {"tc", "tc2"}) {
+            auto *view = w->findChild<QChartView *>(QString::fromLatin1(name));
+            QVERIFY(view);
+            QVERIFY(view->isVisible());
+            QCOMPARE(view->contextMenuPolicy(), Qt::CustomContextMenu);
+        }
+        QTRY_COMPARE(w->findChild<QChartView *>(QStringLiteral("tc2"))->height(), 120);
     }
 };
 

@@ -120,15 +120,34 @@ ChartPage::ChartPage(Services &services, StorePage &store, QObject *parent)
     m_splitter = new QSplitter(Qt::Vertical, m_tab);
     m_splitter->setObjectName(QStringLiteral("Splitter2"));
     m_splitter->setChildrenCollapsible(false);
+    layout->addWidget(left);
+    layout->addWidget(m_splitter, 1);
+
+    connect(m_selector, &QListWidget::currentRowChanged, this, [this] { DrawChart(); });
+    connect(m_currency, &QComboBox::activated, this, [this] { cmbCurChange(); });
+    connect(&m_store, &StorePage::nodeSelected, this, [this] {
+        if (m_services.host().dataPage() == DataPage::Charts)
+            DrawChart();
+    });
+
+    services.commands().onTriggered(QStringLiteral("mnuSaveChart"), this, [this] {
+        buildCharts();
+        saveChartAs(m_popupView ? m_popupView : m_tc);
+    });
+}
+
+void ChartPage::buildCharts()
+{
+    // Built when the page is first shown or drawn: a session that never looks at the charts
+    // does not hold them (about 2 MB of the idle program).
+    if (m_tc)
+        return;
     m_tc = makeChart("tc", &m_tcChart, &m_tcAxisX, &m_tcAxisY);
     m_tc2 = makeChart("tc2", &m_tc2Chart, &m_tc2AxisX, &m_tc2AxisY);
     m_splitter->addWidget(m_tc);
     m_splitter->addWidget(m_tc2);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
-    layout->addWidget(left);
-    layout->addWidget(m_splitter, 1);
-
     // tc: average price as bars (Series1) or a line (Series2), the overall average as a level
     // line (Series4), and the quartile marks of the price distribution.
     m_series1 = new QBarSeries(m_tcChart);
@@ -164,14 +183,7 @@ ChartPage::ChartPage(Services &services, StorePage &store, QObject *parent)
 
     connect(m_splitter, &QSplitter::splitterMoved, this,
             [this] { m_services.settings().tc2Height = m_tc2->height(); });
-    connect(m_selector, &QListWidget::currentRowChanged, this, [this] { DrawChart(); });
-    connect(m_currency, &QComboBox::activated, this, [this] { cmbCurChange(); });
-    connect(&m_store, &StorePage::nodeSelected, this, [this] {
-        if (m_services.host().dataPage() == DataPage::Charts)
-            DrawChart();
-    });
-
-    QMenu *popup = services.commands().menu(QStringLiteral("ppmChart"));
+    QMenu *popup = m_services.commands().menu(QStringLiteral("ppmChart"));
     for (QChartView *view : {m_tc, m_tc2}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(view, &QWidget::customContextMenuRequested, this, [this, view, popup](const QPoint &pos) {
@@ -179,8 +191,8 @@ ChartPage::ChartPage(Services &services, StorePage &store, QObject *parent)
             popup->popup(view->mapToGlobal(pos));
         });
     }
-    services.commands().onTriggered(QStringLiteral("mnuSaveChart"), this,
-                                    [this] { saveChartAs(m_popupView ? m_popupView : m_tc); });
+    const Settings &settings = m_services.settings();
+    m_splitter->setSizes({qMax(1, settings.height - settings.tc2Height), settings.tc2Height});
 }
 
 QChartView *ChartPage::makeChart(const char *name, QChart **chart, QBarCategoryAxis **axisX,
@@ -213,7 +225,6 @@ QList<PageTab> ChartPage::tabs()
 void ChartPage::start()
 {
     const Settings &settings = m_services.settings();
-    m_splitter->setSizes({qMax(1, settings.height - settings.tc2Height), settings.tc2Height});
     if (settings.selIx >= 0 && settings.selIx < m_selector->count())
         m_selector->setCurrentRow(settings.selIx);
 }
@@ -239,8 +250,10 @@ void ChartPage::applyLanguage()
 
 void ChartPage::dataPageShown(DataPage page)
 {
-    if (page == DataPage::Charts)
+    if (page == DataPage::Charts) {
+        buildCharts();
         DrawChart();
+    }
 }
 
 void ChartPage::collectSettings(Settings &settings) const
@@ -309,6 +322,7 @@ void ChartPage::drawKind(ChartKind kind, const QString &kindCaption)
 void ChartPage::showChart(ChartKind kind, const ChartResult &result, const QString &titleUpper,
                           const QString &titleLower)
 {
+    buildCharts();
     m_currency->clear();
     emptySet(m_series1Set);
     emptySet(m_series3Set);

@@ -51,7 +51,8 @@ public:
     // false after showing why it could not.
     bool saveChartImage(QChartView *view, const QString &fileName);
 
-    // What the charts show, for tests and the report.
+    // What the charts show, for tests and the report; null until the page was first shown or
+    // a chart drawn.
     QChart *upperChart() const { return m_tcChart; }
     QChart *lowerChart() const { return m_tc2Chart; }
     QBarSet *priceBars() const { return m_series1Set; }  // Series1
@@ -67,6 +68,8 @@ private:
     void showChart(ChartKind kind, const ChartResult &result, const QString &titleUpper,
                    const QString &titleLower);
     void saveChartAs(QChartView *view);
+    // Makes the two charts and their series once.
+    void buildCharts();
     QChartView *makeChart(const char *name, QChart **chart, QBarCategoryAxis **axisX, QValueAxis **axisY);
 
     StorePage &m_store;
