@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT INT TERM
 export QT_QPA_PLATFORM=offscreen
 
 for t in bench_itemlist bench_pagereading bench_update bench_startup bench_watch bidlark-gendb bidlark-cli \
-         memfloor_core memfloor_app memfloor_linked; do
+         bidlark memfloor_core memfloor_app memfloor_linked memfloor_window; do
     [ -x "$bin/$t" ] || { echo "missing $bin/$t: build it first" >&2; exit 1; }
 done
 
@@ -72,6 +72,27 @@ for i in 1 2 3 4 5; do
         /usr/bin/time -f '%M' -a -o "$work/floor_$f.txt" "$bin/memfloor_$f" >/dev/null
     done
 done
+
+# Idle memory: the program in a folder of its own with its packs and a copy of the database,
+# resident 20 s after the start (offscreen, nothing touched), next to an empty main window
+# linked to the same libraries.
+idle=$work/idle
+mkdir -p "$idle"
+cp "$bin/bidlark" "$idle/" && cp -r "$bin/language" "$bin/help" "$idle/" && cp "$db" "$idle/bidlark.db"
+rss() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$1/status"; }
+for i in 1 2 3; do
+    BIDLARK_INSTANCE_NAME="bidlark-bench-idle-$$" "$idle/bidlark" >/dev/null 2>&1 &
+    pid=$!
+    sleep 20
+    rss "$pid" >>"$work/idle.txt"
+    kill "$pid" && wait "$pid" 2>/dev/null || true
+    "$bin/memfloor_window" >/dev/null 2>&1 &
+    pid=$!
+    sleep 20
+    rss "$pid" >>"$work/idle_floor.txt"
+    kill "$pid" && wait "$pid" 2>/dev/null || true
+done
+rm -rf "$idle"
 
 python3 - "$work" <<'EOF'
 import json, os, statistics, sys
@@ -178,6 +199,15 @@ print()
 print("An empty page: %.1f MiB (the program and its libraries). Floors: a program linked to Qt Core %.1f MiB,"
       " with a QCoreApplication %.1f MiB, linked to Qt Network and SQLite as well %.1f MiB."
       % (base, peak_of("floor_core.txt"), peak_of("floor_app.txt"), peak_of("floor_linked.txt")))
+print()
+
+idle, idle_floor = peak_of("idle.txt"), peak_of("idle_floor.txt")
+print("Idle memory of the desktop program, one million items, resident 20 s after the start (median of")
+print("three; floor: an empty main window linked to the same libraries)")
+print()
+print("| Program | Floor | Ratio | Above the floor |")
+print("|---|---|---|---|")
+print("| %.1f MiB | %.1f MiB | %.2f | %.1f MiB |" % (idle, idle_floor, idle / idle_floor, idle - idle_floor))
 EOF
 echo
 echo "Load at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
