@@ -148,6 +148,7 @@ void ChartPage::buildCharts()
     m_splitter->addWidget(m_tc2);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
+
     // tc: average price as bars (Series1) or a line (Series2), the overall average as a level
     // line (Series4), and the quartile marks of the price distribution.
     m_series1 = new QBarSeries(m_tcChart);
@@ -183,6 +184,7 @@ void ChartPage::buildCharts()
 
     connect(m_splitter, &QSplitter::splitterMoved, this,
             [this] { m_services.settings().tc2Height = m_tc2->height(); });
+
     QMenu *popup = m_services.commands().menu(QStringLiteral("ppmChart"));
     for (QChartView *view : {m_tc, m_tc2}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
