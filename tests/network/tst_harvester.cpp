@@ -100,6 +100,10 @@ private slots:
             << "http://s/search.dll?q=a&skip=150&sort=2" << 50 << "http://s/search.dll?q=a&sort=2&skip=50";
         QTest::newRow("key without digits") << "http://s/search.dll?q=a&skip=&x=1" << 50
                                             << "http://s/search.dll?q=a&x=1&skip=50";
+        QTest::newRow("every key goes")
+            << "http://s/search.dll?q=a&skip=1&x=1&skip=2" << 50 << "http://s/search.dll?q=a&x=1&skip=50";
+        QTest::newRow("a key that taking out another joins")
+            << "http://s/search.dll?q=a&sk&skip=1ip=2&x=1" << 50 << "http://s/search.dll?q=a&x=1&skip=50";
     }
 
     void setSkip()

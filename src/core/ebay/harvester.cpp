@@ -39,8 +39,10 @@ int GetRecordsPerPage(const QString &address, bool *ok)
 void SetSkip(QString &address, int count)
 {
     static const QString key = QStringLiteral("&skip=");
-    const qsizetype at = address.indexOf(key);
-    if (at >= 0) {
+    // Every key goes, also one that taking out another joins together: a second key left
+    // before the new one would page the list by the old count.
+    for (qsizetype at = address.indexOf(key); at >= 0;
+         at = address.indexOf(key, qMax<qsizetype>(0, at - key.size()))) {
         qsizetype end = at + key.size();
         while (end < address.size() && address.at(end) >= QLatin1Char('0') && address.at(end) <= QLatin1Char('9'))
             ++end;

@@ -20,7 +20,7 @@ class WebClient;
 // ok is false when the key has no digits after it.
 int GetRecordsPerPage(const QString &address, bool *ok = nullptr);
 
-// Replaces the "&skip=" key of a result list address (with its digits) by one at the end.
+// Replaces the "&skip=" keys of a result list address (with their digits) by one at the end.
 void SetSkip(QString &address, int count);
 
 // Today's result lists ("/sch/..."): paged by their page number "_pgn" instead of a skip.
