@@ -11,7 +11,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_htmltolines fuzz_parseitempage fuzz_ebaydate fuzz_sqlite2reader fuzz_feedbackpage
-           fuzz_resultlist)
+           fuzz_resultlist fuzz_languagepack fuzz_inifile)
 fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -41,6 +41,10 @@ for t in "${targets[@]}"; do
     seeds=$root/fuzz/seeds/feedbackpage
   elif [ "$t" = fuzz_resultlist ]; then
     seeds=$root/fuzz/seeds/resultlist
+  elif [ "$t" = fuzz_languagepack ]; then
+    seeds=$root/resources/language   # the shipped packs
+  elif [ "$t" = fuzz_inifile ]; then
+    seeds=$root/fuzz/seeds/inifile
   fi
   echo "== $t for ${seconds}s"
   log=$build/$t.log
