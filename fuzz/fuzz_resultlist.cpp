@@ -4,8 +4,8 @@
 // rules on pages without today's item addresses, the same for the page twice over, and each of
 // them read back by the item address reader. The address helpers keep their promises: the page
 // size is in range, SetSkip leaves one "&skip=" key, at the end, that a later SetSkip replaces,
-// SetPageNumber's key reads back and a second call replaces it, and neither changes whether the
-// address is one of today's lists.
+// SetPageNumber leaves one key that reads back and a second call replaces, and neither changes
+// whether the address is one of today's lists.
 #include "core/ebay/harvester.h"
 #include "core/ebay/itemnumber.h"
 
@@ -133,6 +133,7 @@ void checkAddress(const QString &address, int count, int page)
     QString paged = address;
     SetPageNumber(paged, page);
     check(pageNumberOf(paged) == page);
+    check(paged.count(QLatin1String("?_pgn=")) + paged.count(QLatin1String("&_pgn=")) == 1);
     check(IsTodaySearch(paged) == today);
     QString pagedAgain = paged;
     SetPageNumber(pagedAgain, page);

@@ -221,6 +221,10 @@ private slots:
         QTest::newRow("appended") << "https://s/sch/i.html?_nkw=a" << "https://s/sch/i.html?_nkw=a&_pgn=4";
         QTest::newRow("replaced") << "https://s/sch/i.html?_pgn=2&_nkw=a" << "https://s/sch/i.html?_pgn=4&_nkw=a";
         QTest::newRow("no query") << "https://s/sch/i.html" << "https://s/sch/i.html?_pgn=4";
+        QTest::newRow("later keys go") << "https://s/sch/i.html?_pgn=2&_nkw=a&_pgn=3"
+                                       << "https://s/sch/i.html?_pgn=4&_nkw=a";
+        QTest::newRow("a key that taking out another joins") << "https://s/sch/i.html?_pgn=2&_p&_pgn=3gn=5&x"
+                                                             << "https://s/sch/i.html?_pgn=4&x";
     }
 
     void pageNumberKey()

@@ -62,11 +62,17 @@ void SetPageNumber(QString &address, int page)
     static const QRegularExpression key(QStringLiteral("([?&])_pgn=\\d*"));
     const QString value = QStringLiteral("_pgn=") + QString::number(page);
     const QRegularExpressionMatch m = key.match(address);
-    if (m.hasMatch()) {
-        address.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + value);
+    if (!m.hasMatch()) {
+        address += (address.contains(u'?') ? QLatin1Char('&') : QLatin1Char('?')) + value;
         return;
     }
-    address += (address.contains(u'?') ? QLatin1Char('&') : QLatin1Char('?')) + value;
+    address.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + value);
+    // Later keys go, also one that taking out another joins together: the site may read the last.
+    const qsizetype first = m.capturedStart() + 1 + value.size();
+    for (QRegularExpressionMatch later = key.match(address, first); later.hasMatch();
+         later = key.match(address, qMax(first, later.capturedStart() - 6))) {
+        address.remove(later.capturedStart(), later.capturedLength());
+    }
 }
 
 namespace {
