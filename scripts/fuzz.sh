@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer and
-# runs each for a bounded time, one after the other, seeded with the page fixtures of the tests.
+# runs each for a bounded time, one after the other, seeded with the page fixtures of the tests
+# (or the small seed files of fuzz/seeds/ where the tests keep no files).
 #   scripts/fuzz.sh [seconds per target] [target...]
 # Crashing inputs land in fuzz/artifacts/; keep each one as a test fixture once fixed.
 set -euo pipefail
@@ -9,7 +10,8 @@ seconds=${1:-600}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(fuzz_htmltolines fuzz_parseitempage fuzz_ebaydate fuzz_sqlite2reader)
+  targets=(fuzz_htmltolines fuzz_parseitempage fuzz_ebaydate fuzz_sqlite2reader fuzz_feedbackpage
+           fuzz_resultlist fuzz_languagepack fuzz_inifile)
 fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,6 +37,14 @@ for t in "${targets[@]}"; do
     seeds=$root/fuzz/seeds/ebaydate
   elif [ "$t" = fuzz_sqlite2reader ]; then
     seeds=$root/tests/store/data/legacy   # the small files fit -max_len whole
+  elif [ "$t" = fuzz_feedbackpage ]; then
+    seeds=$root/fuzz/seeds/feedbackpage
+  elif [ "$t" = fuzz_resultlist ]; then
+    seeds=$root/fuzz/seeds/resultlist
+  elif [ "$t" = fuzz_languagepack ]; then
+    seeds=$root/resources/language   # the shipped packs
+  elif [ "$t" = fuzz_inifile ]; then
+    seeds=$root/fuzz/seeds/inifile
   fi
   echo "== $t for ${seconds}s"
   log=$build/$t.log

@@ -228,6 +228,48 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Width=1000")));
     }
 
+    // A hand-edited file, read at start-up and written back at shutdown, reads the same the
+    // next time: the settings, every line's value, and the file written once more.
+    void writtenBackReadsTheSame_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("kept"); // a piece of the text the file keeps as it was
+        QTest::newRow("lines ending in a carriage return")
+            << QByteArray("[PRG]\nProxyPassword=pw\r\r\nnote\r\r\nmine=x\r\r\n") << "mine"
+            << "x\r" << QByteArray("\nnote\r\r\nmine=x\r\r\n");
+        QTest::newRow("byte order marks before the text")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[PRG]\nLanguage=english\n") << "Language"
+            << "english" << QByteArray("[PRG]\nLanguage=english\n");
+        QTest::newRow("column lists with quoted entries")
+            << QByteArray("[PRG]\nlvsequence=\"a b\",c\nlvvisible=\"1,0\",1\n") << "lvsequence"
+            << "\"a b\",c" << QByteArray("lvvisible=\"1,0\",1\n");
+    }
+
+    void writtenBackReadsTheSame()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, kept);
+        const QString file = m_dir.filePath(QStringLiteral("back.ini"));
+        writeFile(file, text);
+        const Settings first = Settings::loadFile(file);
+        QVERIFY(first.saveFile(file));
+        const QByteArray written = readFile(file).toUtf8();
+        const Settings second = Settings::loadFile(file);
+        IniFile a, b;
+        first.write(a);
+        second.write(b);
+        QCOMPARE(b.serialize(), a.serialize());
+        IniFile reread;
+        reread.parse(written);
+        QCOMPARE(reread.readString(QStringLiteral("PRG"), key, QString()), value);
+        QCOMPARE(reread.serialize(), written);
+        QVERIFY(written.contains(kept));
+    }
+
     void commaText_data()
     {
         QTest::addColumn<QString>("text");

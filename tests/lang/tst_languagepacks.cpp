@@ -406,6 +406,36 @@ private slots:
             QVERIFY2(!german.text(id).contains(wrong), qPrintable(QString::number(id) + QLatin1Char('=') + german.text(id)));
     }
 
+    // The file format read on its own: texts as "id=text" pairs, in id order.
+    void format_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("lines, comments, a later line wins")
+            << "# c\n1001=&Datei\r\n\n1120= wurde\n1001=&File\n"
+            << QStringList{"1001=&File", "1120= wurde"};
+        QTest::newRow("several lines up to the marker")
+            << "3001<<END\n<p>\r\n END\nEND\n5=x" << QStringList{"5=x", "3001=<p>\n END"};
+        QTest::newRow("a missing marker takes the rest") << "7<<E\na\nb" << QStringList{"7=a\nb"};
+        QTest::newRow("neither form is skipped") << "x=1\n12 =a\n13<<\n14:b\n" << QStringList{};
+        QTest::newRow("ten digits are no id") << "0000000001=a\n123456789=b" << QStringList{"123456789=b"};
+        // Digits of other scripts are no decimal id (they once gave id 0).
+        QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0663=x\n1\u0663=y\n") << QStringList{};
+        QTest::newRow("fullwidth digits") << QStringLiteral("\uff11<<END\nz\nEND\n") << QStringList{};
+    }
+
+    void format()
+    {
+        QFETCH(QString, content);
+        QFETCH(QStringList, texts);
+        Language lang;
+        lang.parse(content);
+        QStringList read;
+        for (int id : lang.ids())
+            read << QString::number(id) + QLatin1Char('=') + lang.text(id);
+        QCOMPARE(read, texts);
+    }
+
     // The build lays the packs and help pages beside the programs, where they are looked up.
     void runtimeFilesBesideTheProgram()
     {

@@ -100,6 +100,10 @@ private slots:
             << "http://s/search.dll?q=a&skip=150&sort=2" << 50 << "http://s/search.dll?q=a&sort=2&skip=50";
         QTest::newRow("key without digits") << "http://s/search.dll?q=a&skip=&x=1" << 50
                                             << "http://s/search.dll?q=a&x=1&skip=50";
+        QTest::newRow("every key goes")
+            << "http://s/search.dll?q=a&skip=1&x=1&skip=2" << 50 << "http://s/search.dll?q=a&x=1&skip=50";
+        QTest::newRow("a key that taking out another joins")
+            << "http://s/search.dll?q=a&sk&skip=1ip=2&x=1" << 50 << "http://s/search.dll?q=a&x=1&skip=50";
     }
 
     void setSkip()
@@ -217,6 +221,10 @@ private slots:
         QTest::newRow("appended") << "https://s/sch/i.html?_nkw=a" << "https://s/sch/i.html?_nkw=a&_pgn=4";
         QTest::newRow("replaced") << "https://s/sch/i.html?_pgn=2&_nkw=a" << "https://s/sch/i.html?_pgn=4&_nkw=a";
         QTest::newRow("no query") << "https://s/sch/i.html" << "https://s/sch/i.html?_pgn=4";
+        QTest::newRow("later keys go") << "https://s/sch/i.html?_pgn=2&_nkw=a&_pgn=3"
+                                       << "https://s/sch/i.html?_pgn=4&_nkw=a";
+        QTest::newRow("a key that taking out another joins") << "https://s/sch/i.html?_pgn=2&_p&_pgn=3gn=5&x"
+                                                             << "https://s/sch/i.html?_pgn=4&x";
     }
 
     void pageNumberKey()

@@ -34,7 +34,9 @@ void IniFile::parse(const QByteArray &text)
     m_sections.clear();
     m_sections.push_back(Section{});
     QString content = QString::fromUtf8(text);
-    if (content.startsWith(QChar(0xFEFF)))
+    // Every byte order mark before the text goes: one left over would be written back at the
+    // start of the file, where the next reading drops it and reads the line after it anew.
+    while (content.startsWith(QChar(0xFEFF)))
         content.remove(0, 1);
     const QStringList lines = content.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
@@ -64,14 +66,22 @@ void IniFile::parse(const QByteArray &text)
 QByteArray IniFile::serialize() const
 {
     QString out;
+    // The reader takes one carriage return off every line end, so a line that ends with one
+    // gets another to keep it.
+    const auto endLine = [&out] {
+        if (out.endsWith(QLatin1Char('\r')))
+            out += QLatin1Char('\r');
+        out += QLatin1Char('\n');
+    };
     for (const Section &s : m_sections) {
         if (!s.name.isNull() || &s != &m_sections.front())
             out += QLatin1Char('[') + s.name + QStringLiteral("]\n");
         for (const Entry &e : s.entries) {
             if (e.key.isEmpty())
-                out += e.value + QLatin1Char('\n');
+                out += e.value;
             else
-                out += e.key + QLatin1Char('=') + e.value + QLatin1Char('\n');
+                out += e.key + QLatin1Char('=') + e.value;
+            endLine();
         }
     }
     return out.toUtf8();

@@ -31,7 +31,7 @@ void Language::parse(const QString &content)
 
     auto leadingId = [](const QString &line, int *end) {
         int i = 0;
-        while (i < line.size() && line.at(i).isDigit() && i < 9)
+        while (i < line.size() && line.at(i) >= QLatin1Char('0') && line.at(i) <= QLatin1Char('9') && i < 9)
             ++i;
         *end = i;
         return i > 0 ? line.left(i).toInt() : -1;

@@ -176,8 +176,8 @@ void Settings::write(IniFile &ini) const
     ini.writeInteger(kPrg, QStringLiteral("proxyport"), proxyPort);
     ini.writeBool(kPrg, QStringLiteral("OptUpdateAll"), optUpdateAll);
     ini.writeBool(kPrg, QStringLiteral("ReservePrice"), reservePrice);
-    ini.writeString(kPrg, QStringLiteral("lvsequence"), lvSequence.join(QLatin1Char(',')));
-    ini.writeString(kPrg, QStringLiteral("lvvisible"), lvVisible.join(QLatin1Char(',')));
+    ini.writeString(kPrg, QStringLiteral("lvsequence"), joinCommaText(lvSequence));
+    ini.writeString(kPrg, QStringLiteral("lvvisible"), joinCommaText(lvVisible));
     ini.writeBool(kPrg, QStringLiteral("ProxyAuth"), proxyAuth);
     ini.writeString(kPrg, QStringLiteral("ProxyUser"), proxyUser);
     ini.writeString(kPrg, QStringLiteral("ProxyPassword"), proxyPassword);

@@ -39,8 +39,10 @@ int GetRecordsPerPage(const QString &address, bool *ok)
 void SetSkip(QString &address, int count)
 {
     static const QString key = QStringLiteral("&skip=");
-    const qsizetype at = address.indexOf(key);
-    if (at >= 0) {
+    // Every key goes, also one that taking out another joins together: a second key left
+    // before the new one would page the list by the old count.
+    for (qsizetype at = address.indexOf(key); at >= 0;
+         at = address.indexOf(key, qMax<qsizetype>(0, at - key.size()))) {
         qsizetype end = at + key.size();
         while (end < address.size() && address.at(end) >= QLatin1Char('0') && address.at(end) <= QLatin1Char('9'))
             ++end;
@@ -60,11 +62,17 @@ void SetPageNumber(QString &address, int page)
     static const QRegularExpression key(QStringLiteral("([?&])_pgn=\\d*"));
     const QString value = QStringLiteral("_pgn=") + QString::number(page);
     const QRegularExpressionMatch m = key.match(address);
-    if (m.hasMatch()) {
-        address.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + value);
+    if (!m.hasMatch()) {
+        address += (address.contains(u'?') ? QLatin1Char('&') : QLatin1Char('?')) + value;
         return;
     }
-    address += (address.contains(u'?') ? QLatin1Char('&') : QLatin1Char('?')) + value;
+    address.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + value);
+    // Later keys go, also one that taking out another joins together: the site may read the last.
+    const qsizetype first = m.capturedStart() + 1 + value.size();
+    for (QRegularExpressionMatch later = key.match(address, first); later.hasMatch();
+         later = key.match(address, qMax(first, later.capturedStart() - 6))) {
+        address.remove(later.capturedStart(), later.capturedLength());
+    }
 }
 
 namespace {

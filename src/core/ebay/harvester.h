@@ -20,12 +20,13 @@ class WebClient;
 // ok is false when the key has no digits after it.
 int GetRecordsPerPage(const QString &address, bool *ok = nullptr);
 
-// Replaces the "&skip=" key of a result list address (with its digits) by one at the end.
+// Replaces the "&skip=" keys of a result list address (with their digits) by one at the end.
 void SetSkip(QString &address, int count);
 
 // Today's result lists ("/sch/..."): paged by their page number "_pgn" instead of a skip.
 bool IsTodaySearch(const QString &address);
-// Sets the "_pgn" key of such an address (replaced where it is, else appended).
+// Sets the "_pgn" key of such an address (the first replaced where it is and any later ones
+// taken out, else appended).
 void SetPageNumber(QString &address, int page);
 
 // The item numbers a result list page links to ("&item=" followed by digits, also written with
