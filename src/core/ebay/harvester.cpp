@@ -77,12 +77,7 @@ void SetPageNumber(QString &address, int page)
 
 namespace {
 
-// The page with every "&amp;" replaced by "&" until none is left, in one pass. Taking an "&amp;"
-// out can only make a new one from the "&" it leaves and an "amp;" right after it, so after each
-// one the "amp;" that follow go too ("&amp;amp;amp;" is one "&"). Replacing "&amp;" never
-// overlaps with itself, so this gives what the repeated replacement gives.
-// The next occurrence of `what` (starting with `first`) from `from`, found by its first
-// character: much quicker than a general search for a short key in a long page.
+// Whether `what` stands in `text` at `at`.
 bool matchesAt(QStringView text, qsizetype at, QLatin1String what)
 {
     if (at + what.size() > text.size())
@@ -94,6 +89,8 @@ bool matchesAt(QStringView text, qsizetype at, QLatin1String what)
     return true;
 }
 
+// The next occurrence of `what` (starting with `first`) from `from`, found by its first
+// character: much quicker than a general search for a short key in a long page.
 qsizetype findKey(QStringView text, QChar first, QLatin1String what, qsizetype from)
 {
     for (qsizetype at = text.indexOf(first, from); at >= 0; at = text.indexOf(first, at + 1)) {
@@ -103,6 +100,10 @@ qsizetype findKey(QStringView text, QChar first, QLatin1String what, qsizetype f
     return -1;
 }
 
+// The page with every "&amp;" replaced by "&" until none is left, in one pass. Taking an "&amp;"
+// out can only make a new one from the "&" it leaves and an "amp;" right after it, so after each
+// one the "amp;" that follow go too ("&amp;amp;amp;" is one "&"). Replacing "&amp;" never
+// overlaps with itself, so this gives what the repeated replacement gives.
 QString resolveAmpersands(const QString &page)
 {
     static constexpr QLatin1String entity("&amp;");
