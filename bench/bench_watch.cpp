@@ -35,9 +35,18 @@ double nowLocal()
     return DayNumberFromDateTime(now.date(), now.time());
 }
 
-Database &db()
+// The connection, opened or not.
+Database &connection()
 {
     static Database database;
+    return database;
+}
+
+// The connection to the benchmark's database, opened on first use with the watched items marked
+// inside a transaction that main() rolls back.
+Database &db()
+{
+    Database &database = connection();
     if (!database.isOpen()) {
         const char *env = std::getenv("BIDLARK_BENCH_DB");
         const QString file = QString::fromLocal8Bit(env ? env : "/tmp/bidlark-1m.db");
@@ -68,8 +77,10 @@ template <typename Body> void withIndex(benchmark::State &state, bool index, Bod
     }
     for (auto _ : state)
         body();
-    if (!index)
+    if (!index) {
         d.exec(QStringLiteral("rollback to noindex"));
+        d.exec(QStringLiteral("release noindex"));
+    }
 }
 
 // The check of one timer tick, as the window runs it (warning 10 minutes before the end).
@@ -127,7 +138,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (db().isOpen())
-        db().exec(QStringLiteral("rollback"));
+    if (connection().isOpen()) // closed: no benchmark ran, nothing was marked
+        connection().rollback();
     return 0;
 }
