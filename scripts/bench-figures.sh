@@ -166,10 +166,10 @@ print("|---|---|---|---|---|")
 floor = watch.get("BM_WatchCheckBareSql")
 for key, label in (("BM_WatchCheck", "check of one timer tick"), ("BM_WatchedList", "watched list's query")):
     w, wo = watch.get(key + "/1"), watch.get(key + "/0")
+    f = floor if key == "BM_WatchCheck" else None  # the floor is the check's statement
     if w and wo:
         print("| %s | %.3f ms | %.2f ms | %s | %s |" % (
-            label, ms(w), ms(wo), "%.3f ms" % ms(floor) if floor and key == "BM_WatchCheck" else "",
-            "%.1f" % (ms(w) / ms(floor)) if floor and key == "BM_WatchCheck" else ""))
+            label, ms(w), ms(wo), "%.3f ms" % ms(f) if f else "", "%.1f" % (ms(w) / ms(f)) if f else ""))
 print()
 
 upd = json.load(open(os.path.join(work, "update.json")))["benchmarks"][0]
