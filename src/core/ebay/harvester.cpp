@@ -68,9 +68,11 @@ void SetPageNumber(QString &address, int page)
     }
     address.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + value);
     // Later keys go, also one that taking out another joins together: the site may read the last.
+    // A joined key starts less than a key's shortest length ("&_pgn=") before the cut.
+    constexpr qsizetype shortestKey = 6;
     const qsizetype first = m.capturedStart() + 1 + value.size();
     for (QRegularExpressionMatch later = key.match(address, first); later.hasMatch();
-         later = key.match(address, qMax(first, later.capturedStart() - 6))) {
+         later = key.match(address, qMax(first, later.capturedStart() - shortestKey))) {
         address.remove(later.capturedStart(), later.capturedLength());
     }
 }
