@@ -497,7 +497,6 @@ ItemCellCompiled &compiledFormats(const ItemCellFormat &format, ItemCellCompiled
 // makeItemRow into a row in place (a new, empty one), with the formats compiledFormats gave.
 void fillItemRow(ItemRow &r, const RowBytes &row, const ItemCellFormat &format, ItemCellCompiled &compiled)
 {
-
     RowTexts texts;
     texts.setColumn(TagNumber, row, FieldNummer);
     texts.setColumn(TagTitle, row, FieldBezeichnung);
